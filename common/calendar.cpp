@@ -1,0 +1,90 @@
+#include "common/calendar.h"
+
+#include "common/arith.h"
+#include "common/fatal.h"
+#include "common/numeric_value.h"
+
+const std::array<const char*, 7> kWeekdayNames = {"SATURDAY", "SUNDAY",   "MONDAY", "TUESDAY",
+                                                  "WEDNESDAY", "THURSDAY", "FRIDAY"};
+const std::array<int16_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+namespace {
+
+DateParts shared_parts;
+
+// M, D and Y of the shared parts as 16-bit integers.
+struct Ymd {
+    int16_t year, month, day;
+};
+
+Ymd partsAsNumbers(const DateParts& parts) {
+    Ymd ymd;
+    ymd.month = toInt16(numericValue(parts.part[1]));
+    ymd.day = toInt16(numericValue(parts.part[2]));
+    ymd.year = toInt16(numericValue(parts.part[3]));
+    return ymd;
+}
+
+}  // namespace
+
+const DateParts& splitDate(const std::string& text) {
+    int count = 1;
+    std::string current;
+    for (char c : text) {
+        if (c == '-' || c == '/') {
+            if (count > 10) fatalError(kSubscriptOutOfRange, "DATE " + text);
+            if (current.size() < 2) current = "0" + current;
+            shared_parts.part[size_t(count)] = current;
+            current.clear();
+            ++count;
+        } else {
+            current += c;
+        }
+    }
+    if (count > 10) fatalError(kSubscriptOutOfRange, "DATE " + text);
+    shared_parts.part[size_t(count)] = current;
+    return shared_parts;
+}
+
+void resetDateParts() { shared_parts = DateParts{}; }
+
+double dayNumber(int16_t year, int16_t month, int16_t day) {
+    double y = year;
+    double k = intFloor((y - 4 * intFloor(y / 4) + 2) / 3) + 1;
+    int16_t product = checked16(275LL * month);
+    double first = intFloor(double(float(double(product) / 9)));
+    double second = intFloor(double(float((double(month) + 9) / 12)));
+    int16_t offset = checked16(int(day) - 30);
+    return first - second * k + offset;
+}
+
+float dateNumber(const std::string& text) {
+    Ymd ymd = partsAsNumbers(splitDate(text));
+    int16_t n = toInt16(dayNumber(ymd.year, ymd.month, ymd.day));
+    return float(double(ymd.year) + double(n) / 366);
+}
+
+double dateNumberDouble(const std::string& text) {
+    Ymd ymd = partsAsNumbers(splitDate(text));
+    int16_t n = toInt16(dayNumber(ymd.year, ymd.month, ymd.day));
+    return double(ymd.year) + double(n) / 366;
+}
+
+int weekdayOf(const std::string& month, const std::string& day, const std::string& year) {
+    long m = toInt16(numericValue(month));
+    long d = toInt16(numericValue(day));
+    long y = toInt16(numericValue(year));
+    if (m <= 2) {
+        m += 12;
+        y -= 1;
+    }
+    auto floorDiv = [](long a, long b) {
+        long q = a / b;
+        if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+        return q;
+    };
+    long t = 2 * m + d + floorDiv(6 * (m + 1), 10) + y + floorDiv(y, 4) - floorDiv(y, 100) +
+             floorDiv(y, 400) + 2;
+    long r = t % 7;
+    return int(r < 0 ? r + 7 : r);
+}

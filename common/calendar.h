@@ -1,0 +1,37 @@
+// Dates: splitting date texts, date numbers (year + day of year / 366) and weekdays.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// "SATURDAY", "SUNDAY", ..., "FRIDAY", indexed by weekday number 0 to 6.
+extern const std::array<const char*, 7> kWeekdayNames;
+// Month lengths January to December; February's leap day is added by the user.
+extern const std::array<int16_t, 12> kMonthDays;
+
+// The parts of the last date text split. Every call of splitDate works on this one set:
+// the parts a text does not supply keep the values of the previous call.
+struct DateParts {
+    std::array<std::string, 11> part;  // 1 to 10
+};
+
+// Splits a date text at every "-" and "/": a part that ends at a separator gets "0" put
+// in front when it is shorter than 2 characters; the text after the last separator is the
+// last part, unchanged. More than 10 parts is the fatal error 9.
+const DateParts& splitDate(const std::string& text);
+// Empties the shared parts (for a program start or a test).
+void resetDateParts();
+
+// The day number N of a date: INT(275 * M / 9) - INT((M + 9) / 12) * K + (D - 30), with
+// K = 1 when the year is divisible by 4 and 2 otherwise; 275 * M is a 16-bit product.
+double dayNumber(int16_t year, int16_t month, int16_t day);
+
+// Year + N / 366 of a date text (month, day, year), N rounded to 16 bits; in single
+// precision and in double precision.
+float dateNumber(const std::string& text);
+double dateNumberDouble(const std::string& text);
+
+// The Gregorian weekday of a date given as month, day and year texts: 0 Saturday to
+// 6 Friday.
+int weekdayOf(const std::string& month, const std::string& day, const std::string& year);

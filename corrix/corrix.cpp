@@ -1,0 +1,3 @@
+#include "corrix/corrix.h"
+
+void runCorrix(ConsoleOut&) {}

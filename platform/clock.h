@@ -1,0 +1,17 @@
+// The clock: time of day and today's date.
+#pragma once
+
+namespace platform {
+
+// Local time of day in seconds since midnight, with a resolution of a millisecond.
+double secondsSinceMidnight();
+
+struct CalendarDay {
+    int month;
+    int day;
+    int year;
+};
+// Today's local date.
+CalendarDay today();
+
+}  // namespace platform

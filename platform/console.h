@@ -1,0 +1,65 @@
+// The console: the only code that touches the terminal.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Colour roles of the 16-colour palette: normal 7 (light grey), rise 10 (bright green),
+// fall 13 (bright magenta).
+enum class Colour { normal, rise, fall };
+
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void clearScreen() = 0;
+    // Writes text as it stands; "\n" is the console's line end.
+    virtual void write(const std::string& text) = 0;
+    virtual void setColour(Colour colour) = 0;
+    virtual void bell() = 0;
+    // Reads one line with echo, without its line end. Empty when the input has ended.
+    virtual std::optional<std::string> readLine() = 0;
+    // A key that waits in the keyboard buffer, taken out of it; -1 when none waits.
+    virtual int pollKey() = 0;
+    // Throws away every key that waits in the keyboard buffer.
+    virtual void discardKeys() = 0;
+    // True when somebody watches the lines scroll (standard output is a terminal).
+    virtual bool watched() const = 0;
+};
+
+// The console of the running program on standard input and output. On a terminal it
+// switches keyboard echo and line editing off between questions and restores the
+// terminal as it found it however the program ends (normal end, fatal error, signals).
+// Without a terminal on standard input the answers are read line by line and echoed;
+// without one on standard output no escape sequence is written.
+std::unique_ptr<Console> openTerminalConsole();
+
+// A console for tests: answers and keys are given beforehand, output is collected.
+class ScriptedConsole : public Console {
+public:
+    explicit ScriptedConsole(std::vector<std::string> answers = {});
+    void clearScreen() override;
+    void write(const std::string& text) override;
+    void setColour(Colour colour) override;
+    void bell() override;
+    std::optional<std::string> readLine() override;
+    int pollKey() override;
+    void discardKeys() override;
+    bool watched() const override { return watched_; }
+
+    // Everything written, with every answer echoed as a terminal shows it.
+    std::string output;
+    // When set, effects show in the output as <CLS>, <BEL>, <N>, <R> and <F>.
+    bool mark_effects = false;
+    bool watched_ = false;
+    std::deque<std::string> answers;
+    // Keys typed ahead; pollKey takes them one by one, discardKeys drops them.
+    std::deque<int> keys;
+    int discard_calls = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The file system: reading and writing whole text files by DOS-style names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Error numbers of a failed open.
+constexpr int kFileNotFound = 53;
+constexpr int kBadFileName = 64;
+constexpr int kPathNotFound = 76;
+constexpr int kDeviceIoError = 57;
+constexpr int kTooManyFiles = 67;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathFileAccessError = 75;
+
+// Turns a DOS-style name into a path of this file system: "\" and "/" both separate
+// directories, and a file or directory that does not exist under its exact name is
+// replaced by the one whose name matches ignoring case.
+std::string resolvePath(const std::string& name);
+
+// Reads a whole file. Returns 0, or the error number of the failed open or read.
+int readTextFile(const std::string& name, std::string& contents);
+
+// Splits text into lines: a line ends at a line feed or at carriage return + line feed;
+// a final line without a line end counts too.
+std::vector<std::string> splitLines(const std::string& contents);
+
+// Creates or replaces a file with the given bytes. Returns 0 or an error number.
+int writeTextFile(const std::string& name, const std::string& contents);
+
+// Writes the bytes to a temporary file in the target's directory and renames it over the
+// target only once it is complete, so a failure never leaves a truncated file behind.
+int replaceFile(const std::string& name, const std::string& contents);
+
+// True when the name resolves to an existing directory.
+bool isDirectory(const std::string& name);
+
+}  // namespace platform

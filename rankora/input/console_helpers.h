@@ -1,0 +1,33 @@
+// The dialogue helpers: questions that keep their bracketed value on an empty answer,
+// the pacing pause after every progress line, and small text tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/text_out.h"
+
+// Discards typed-ahead keys, writes " [", the value as a plain number item, "] ? ", reads a
+// line: an empty line keeps the value, otherwise its numeric value rounded half to even
+// (beyond 16 bits the fatal error 6).
+void askNumber(ConsoleOut& out, int16_t& value);
+
+// Discards typed-ahead keys, writes " [ ", the text, " ] ? ", reads a line: an empty line
+// keeps the text, otherwise the line without its leading and trailing blanks.
+void askText(ConsoleOut& out, std::string& value);
+
+// Waits until at least 0.0707 seconds have passed since the previous pace (not when nobody
+// watches the console).
+void pace(ConsoleOut& out);
+// Starts the pace mark at midnight again (program start, tests).
+void resetPace();
+
+// Discards typed-ahead keys, writes "PRESS ENTER TO CONTINUE? " and waits for a line.
+void pressEnter(ConsoleOut& out);
+
+// True for the empty text and a text of blanks only (a tab is not a blank).
+bool isBlank(std::string_view text);
+
+// The integer as text without blanks: 14 gives "14", -3 gives "-3".
+std::string intText(int16_t value);

@@ -1,0 +1,101 @@
+#include "common/calendar.h"
+
+#include <gtest/gtest.h>
+
+#include "common/fatal.h"
+
+namespace {
+
+TEST(SplitDate, PadsMonthAndDayAndKeepsTheYear) {
+    struct Case {
+        const char* text;
+        const char* month;
+        const char* day;
+        const char* year;
+    };
+    const Case cases[] = {
+        {"1/5/2009", "01", "05", "2009"},   {"12-25-2009", "12", "25", "2009"},
+        {"1-5/2009", "01", "05", "2009"},   {"01/05/2009", "01", "05", "2009"},
+        {"/5/2009", "0", "05", "2009"},     {"3-9-09", "03", "09", "09"},
+    };
+    for (const Case& c : cases) {
+        resetDateParts();
+        const DateParts& parts = splitDate(c.text);
+        EXPECT_EQ(parts.part[1], c.month) << c.text;
+        EXPECT_EQ(parts.part[2], c.day) << c.text;
+        EXPECT_EQ(parts.part[3], c.year) << c.text;
+    }
+}
+
+TEST(SplitDate, PartsNotSuppliedKeepThePreviousCall) {
+    resetDateParts();
+    splitDate("10/16/2009");
+    const DateParts& parts = splitDate("7");
+    EXPECT_EQ(parts.part[1], "7");
+    EXPECT_EQ(parts.part[2], "16");
+    EXPECT_EQ(parts.part[3], "2009");
+}
+
+TEST(SplitDate, MoreThanTenPartsIsSubscriptOutOfRange) {
+    resetDateParts();
+    EXPECT_NO_THROW(splitDate("1/2/3/4/5/6/7/8/9/10"));
+    try {
+        splitDate("1/2/3/4/5/6/7/8/9/10/11");
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 9);
+    }
+}
+
+TEST(DateNumber, YearPlusDayOfYearOver366) {
+    struct Case {
+        const char* text;
+        int year;
+        int day;
+    };
+    const Case cases[] = {
+        {"10/15/2009", 2009, 288}, {"02/29/2008", 2008, 60}, {"03/01/2008", 2008, 61},
+        {"03/01/2009", 2009, 60},  {"01/01/2009", 2009, 1},  {"12/31/2008", 2008, 366},
+        {"12/31/2009", 2009, 365}, {"03/01/1900", 1900, 61}, {"03/01/2100", 2100, 61},
+        {"1-5-2009", 2009, 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dateNumber(c.text), float(double(c.year) + double(c.day) / 366)) << c.text;
+        EXPECT_EQ(dateNumberDouble(c.text), double(c.year) + double(c.day) / 366) << c.text;
+    }
+}
+
+TEST(DateNumber, LastDayOfALeapYearIsTheWholeNextYearBelowItsFirstDay) {
+    EXPECT_EQ(dateNumber("12/31/2008"), 2009.0f);
+    EXPECT_LT(dateNumber("12/31/2008"), dateNumber("01/01/2009"));
+    EXPECT_LT(dateNumberDouble("12/31/2008"), dateNumberDouble("01/01/2009"));
+}
+
+TEST(DateNumber, MonthBeyond119OverflowsTheSixteenBitProduct) {
+    try {
+        dateNumber("120/1/2009");
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 6);
+    }
+}
+
+TEST(Weekday, GregorianWithSaturdayZero) {
+    struct Case {
+        const char* m;
+        const char* d;
+        const char* y;
+        int weekday;
+    };
+    const Case cases[] = {
+        {"01", "01", "2000", 0}, {"10", "16", "2009", 6}, {"02", "29", "2008", 6},
+        {"03", "01", "1900", 5}, {"12", "25", "2026", 6}, {"01", "01", "1901", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(weekdayOf(c.m, c.d, c.y), c.weekday) << c.m << "/" << c.d << "/" << c.y;
+    }
+    EXPECT_STREQ(kWeekdayNames[6], "FRIDAY");
+    EXPECT_STREQ(kWeekdayNames[0], "SATURDAY");
+}
+
+}  // namespace
