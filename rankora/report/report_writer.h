@@ -1,0 +1,12 @@
+// The report file: the header, then one symbol group per ranked position.
+#pragma once
+
+#include "common/text_out.h"
+#include "rankora/report/report_layout.h"
+#include "rankora/run/run_state.h"
+#include "rankora/run/run_tables.h"
+
+// Writes the report of the ranked symbols 1 to sym - 1 (rankSymbols has filled
+// sort_index) and returns the layout state it ended with.
+ReportLayout writeReport(ReportOut& out, const RunState& run, const IndicatorSettings& settings,
+                         const RunTables& tables);
