@@ -20,4 +20,6 @@ double divide(double a, double b) {
     return a / b;
 }
 
-double intFloor(double value) { return std::floor(value); }
+double intFloor(double value) {
+    return std::floor(value);
+}

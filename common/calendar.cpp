@@ -4,7 +4,7 @@
 #include "common/fatal.h"
 #include "common/numeric_value.h"
 
-const std::array<const char*, 7> kWeekdayNames = {"SATURDAY", "SUNDAY",   "MONDAY", "TUESDAY",
+const std::array<const char*, 7> kWeekdayNames = {"SATURDAY",  "SUNDAY",   "MONDAY", "TUESDAY",
                                                   "WEDNESDAY", "THURSDAY", "FRIDAY"};
 const std::array<int16_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -46,7 +46,9 @@ const DateParts& splitDate(const std::string& text) {
     return shared_parts;
 }
 
-void resetDateParts() { shared_parts = DateParts{}; }
+void resetDateParts() {
+    shared_parts = DateParts{};
+}
 
 double dayNumber(int16_t year, int16_t month, int16_t day) {
     double y = year;

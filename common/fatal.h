@@ -5,8 +5,9 @@
 
 // Thrown to end the program with an error; caught by each program's main.
 struct FatalError {
-    int number;
-    std::string detail;
+    int number;             // 0 when the failure has no error number of its own
+    std::string detail;     // what failed, for example the file name
+    bool reported = false;  // the message has already been written
 };
 
 // Thrown to end the program quietly (the last menu entry, the Q key).

@@ -9,13 +9,16 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
 double numericValue(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     std::string number;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
     size_t digits = 0;
@@ -52,4 +55,6 @@ float toSingle(double value) {
     return static_cast<float>(value);
 }
 
-float singleValue(std::string_view text) { return toSingle(numericValue(text)); }
+float singleValue(std::string_view text) {
+    return toSingle(numericValue(text));
+}

@@ -20,4 +20,9 @@ CalendarDay today() {
     return CalendarDay{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
+void waitBriefly() {
+    timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
 }  // namespace platform

@@ -14,4 +14,7 @@ struct CalendarDay {
 // Today's local date.
 CalendarDay today();
 
+// Sleeps about a millisecond, between two readings of the clock in a polling wait.
+void waitBriefly();
+
 }  // namespace platform

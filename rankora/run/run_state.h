@@ -10,8 +10,8 @@ struct RunState {
     std::string data_dir;
     std::string symbol_list_file;
     std::string settings_file;
-    int16_t symdir_choice = 0;    // the chosen data-directory entry
-    int16_t indsetmn_choice = 0;  // the chosen settings entry
+    int16_t symdir_choice = 0;                 // the chosen data-directory entry
+    int16_t indsetmn_choice = 0;               // the chosen settings entry
     FixedList<std::string, 21> symdir_titles;  // 1 to 20, of the last display
     int16_t sort_column = 0;
     int16_t sort_type = 0;

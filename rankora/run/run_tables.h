@@ -71,8 +71,8 @@ using Series = Table<float>;
 
 // The price history of the symbol being processed.
 struct PriceHistory {
-    int16_t bar_capacity = 0;  // number of lines of the price file plus 1
-    int16_t last_bar = 0;      // number of bars loaded
+    int16_t bar_capacity = 0;     // number of lines of the price file plus 1
+    int16_t last_bar = 0;         // number of bars loaded
     Table<std::string> bar_date;  // MM/DD/YYYY
     Series bar_open, bar_high, bar_low, bar_close, bar_volume;
     Series atr_ratio;  // ATR(20) at the bar / close of the bar
@@ -141,7 +141,7 @@ struct IndicatorSettings {
     float shadow_atr_multiplier = 0;
     int16_t column_count = 0;
     FixedList<int16_t, 5> use_signal_line;  // 1 to 4: RSI, EFF, ROC, DMI
-    Table<ColumnSpec> columns;  // 0 to column_count
+    Table<ColumnSpec> columns;              // 0 to column_count
 };
 
 // The results of one symbol in one column.

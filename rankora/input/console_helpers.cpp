@@ -1,0 +1,84 @@
+#include "rankora/input/console_helpers.h"
+
+#include "common/arith.h"
+#include "common/console_input.h"
+#include "common/number_text.h"
+#include "common/numeric_value.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The clock reading taken when the previous pace ended; midnight when the program starts.
+float pace_mark = 0;
+
+constexpr double kPaceInterval = 0.0707;
+
+float clockReading() {
+    return float(platform::secondsSinceMidnight());
+}
+
+std::string trimBlanks(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+void askNumber(ConsoleOut& out, int16_t& value) {
+    out.console->discardKeys();
+    writeText(out, " [");
+    writeNumber(out, value);
+    writeText(out, "] ");
+    writeText(out, "? ");
+    std::string line = readAnswer(out);
+    if (line.empty()) return;
+    value = toInt16(numericValue(line));
+}
+
+void askText(ConsoleOut& out, std::string& value) {
+    out.console->discardKeys();
+    writeText(out, " [ ");
+    writeText(out, value);
+    writeText(out, " ] ");
+    writeText(out, "? ");
+    std::string line = readAnswer(out);
+    if (line.empty()) return;
+    value = trimBlanks(line);
+}
+
+void pace(ConsoleOut& out) {
+    if (!out.console->watched()) return;
+    for (;;) {
+        float reading = clockReading();
+        if (reading < pace_mark) {  // the clock passed midnight
+            pace_mark = clockReading();
+            return;
+        }
+        if (double(reading) - double(pace_mark) >= kPaceInterval) break;
+        platform::waitBriefly();
+    }
+    pace_mark = clockReading();
+}
+
+void resetPace() {
+    pace_mark = 0;
+}
+
+void pressEnter(ConsoleOut& out) {
+    out.console->discardKeys();
+    writeText(out, "PRESS ENTER TO CONTINUE");
+    writeText(out, "? ");
+    readAnswer(out);
+}
+
+bool isBlank(std::string_view text) {
+    for (char c : text)
+        if (c != ' ') return false;
+    return true;
+}
+
+std::string intText(int16_t value) {
+    return trimmedNumberText(value);
+}

@@ -1,0 +1,18 @@
+// The price file of one symbol: one line per trading day, date,open,high,low,close,volume.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/text_out.h"
+#include "rankora/run/run_tables.h"
+
+// The fields of a price-file line, 1 to k (index 0 is unused), the date of field 1
+// normalised to MM/DD/YYYY. More than 10 fields is the fatal error 9.
+std::vector<std::string> splitCsvLine(const std::string& line);
+
+// Loads the lines of SYMB.CSV up to the end date into the price history (already sized),
+// with zero closes repaired, the ATR ratio, the bar-check warnings and the smoothed close.
+// Q pressed while it loads ends the program. An empty file is the fatal error 62.
+void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<std::string>& lines,
+                   float end_date, IndicatorSettings& settings, PriceHistory& history);

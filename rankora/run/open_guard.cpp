@@ -1,0 +1,47 @@
+#include "rankora/run/open_guard.h"
+
+#include "common/fatal.h"
+#include "platform/files.h"
+#include "rankora/input/console_helpers.h"
+
+namespace {
+
+// A symbol names a price file inside the data directory, never a path.
+bool isBadSymbolName(const std::string& symb) {
+    return symb.find('/') != std::string::npos || symb.find('\\') != std::string::npos ||
+           symb.find("..") != std::string::npos || symb.find('\0') != std::string::npos;
+}
+
+}  // namespace
+
+bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
+                   const std::string& symb, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string text;
+    int error = isBadSymbolName(symb)
+                    ? platform::kBadFileName
+                    : platform::readTextFile(data_dir + "/" + symb + ".CSV", text);
+    if (error == 0) {
+        lines = platform::splitLines(text);
+        return true;
+    }
+    if (place == GuardPlace::pre_scan) lineEnd(out);
+    if (error == platform::kFileNotFound || error == platform::kBadFileName ||
+        error == platform::kPathNotFound) {
+        writeText(out, " ");
+        writeText(out, symb);
+        writeText(
+            out, error == platform::kFileNotFound ? ", * FILE NOT FOUND *" : ", * BAD FILE NAME *");
+        lineEnd(out);
+        bell(out);
+        pace(out);
+        return false;
+    }
+    writeText(out, "UNEXPECTED ERROR, ENDING PROGRAM");
+    lineEnd(out);
+    writeText(out, "ERROR #");
+    writeNumber(out, int16_t(error));
+    lineEnd(out);
+    pressEnter(out);
+    throw FatalError{error, "PRICE FILE " + symb + ".CSV", true};
+}

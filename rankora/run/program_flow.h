@@ -1,0 +1,34 @@
+// The spine of rankora: run after run, the menus, the pre-scan of the price files, the end
+// date, the symbol loop, the ranking and the report.
+#pragma once
+
+#include <string>
+
+#include "common/text_out.h"
+#include "rankora/run/catalog_menus.h"
+#include "rankora/run/run_state.h"
+#include "rankora/run/run_tables.h"
+#include "rankora/run/sort_menus.h"
+
+// What survives from one run to the next while the program runs.
+struct ProgramMemory {
+    CatalogMenuState symdir_menu;
+    CatalogMenuState indsetmn_menu;
+    SortMemory sort;
+    std::string csv_end_date_text;
+};
+
+// Everything one run works on.
+struct Run {
+    RunState state;
+    IndicatorSettings settings;
+    RunTables tables;
+    PriceHistory history;
+};
+
+// Clears the screen, writes the banner and runs until the user picks the last
+// data-directory entry (ProgramEnd), presses Q while a file loads, or an error ends it.
+void runProgram(ConsoleOut& out);
+
+// One run, from the data-directory menu to the closing message.
+void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run);

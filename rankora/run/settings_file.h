@@ -1,0 +1,25 @@
+// The indicator settings file and the symbol list file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rankora/run/item_reader.h"
+#include "rankora/run/run_tables.h"
+
+// Reads every record of the settings file in order and sizes the run tables for
+// symbol_count symbols and the file's column count. A file that ends early is the fatal
+// error 62; a column count below 1 is refused.
+void readSettingsFile(const std::string& name, IndicatorSettings& settings, RunTables& tables,
+                      int16_t symbol_count);
+
+// The number of lines of a file, blank lines included.
+int16_t countLines(const std::string& name);
+
+struct SymbolRecord {
+    std::string symb, description, category;
+};
+
+// Reads the next record of the symbol list; false when its SYMB item is blank (the end of
+// the list). The texts are returned as they stand in the file.
+bool readSymbolRecord(ItemReader& reader, SymbolRecord& record);

@@ -1,0 +1,30 @@
+// The sort-column and sort-type menus and the report name.
+#pragma once
+
+#include <cstdint>
+
+#include "common/text_out.h"
+#include "rankora/run/catalog_menus.h"
+#include "rankora/run/run_state.h"
+#include "rankora/run/run_tables.h"
+
+// The sort choices remembered from one run to the next.
+struct SortMemory {
+    bool column_set = false;
+    int16_t column = 0;
+    bool type_set = false;
+    int16_t type = 0;
+};
+
+// The MA label of a column: "EWMA(", "EMA(" or "SWMA(" by its kind, the period in days
+// and ")".
+std::string columnLabel(const ColumnSpec& column);
+
+// Fills the column label tables and asks for the sort column.
+void sortColumnMenu(ConsoleOut& out, SortMemory& memory, const SettingsChoice& choice,
+                    const IndicatorSettings& settings, RunTables& tables, RunState& run);
+// Asks for the sort type.
+void sortTypeMenu(ConsoleOut& out, SortMemory& memory, const IndicatorSettings& settings,
+                  RunState& run);
+// Proposes a report name made of the four choices and asks for it.
+void reportNameQuestion(ConsoleOut& out, RunState& run);

@@ -1,0 +1,162 @@
+#include "rankora/input/price_file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/calendar.h"
+#include "common/fatal.h"
+#include "platform/console.h"
+
+namespace {
+
+struct Loaded {
+    platform::ScriptedConsole console;
+    ConsoleOut out{&console};
+    IndicatorSettings settings;
+    PriceHistory history;
+};
+
+void load(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
+    sizePriceHistory(run.history, int16_t(lines.size() + 1));
+    readPriceFile(run.out, "TEST", lines, end_date, run.settings, run.history);
+}
+
+int errorOf(const std::vector<std::string>& lines) {
+    Loaded run;
+    try {
+        load(run, lines);
+    } catch (const FatalError& e) {
+        return e.number;
+    }
+    return -1;
+}
+
+TEST(SplitCsvLine, FieldsAndTheNormalisedDate) {
+    std::vector<std::string> fields = splitCsvLine("3-9-2009,12.5, 13.25 ,12,0,900");
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields[1], "03/09/2009");
+    EXPECT_EQ(fields[3], " 13.25 ");
+    EXPECT_EQ(fields[6], "900");
+    EXPECT_EQ(splitCsvLine("12/25/2009")[1], "12/25/2009");
+    EXPECT_EQ(splitCsvLine("1/5/2009,1,2,3,4,5,6,7,8,9").size(), 11u);
+    EXPECT_EQ(errorOf({"1/5/2009,1,2,3,4,5,6,7,8,9,10"}), 9);
+}
+
+TEST(ReadPriceFile, TheWorkedLineWithItsZeroClose) {
+    Loaded run;
+    load(run, {"3-9-2009,12.5,13.25,12,0,900"});
+    const PriceHistory& h = run.history;
+    EXPECT_EQ(h.last_bar, 1);
+    EXPECT_EQ(h.bar_date[1], "03/09/2009");
+    EXPECT_EQ(h.bar_open[1], 12.5f);
+    EXPECT_EQ(h.bar_high[1], 13.25f);
+    EXPECT_EQ(h.bar_low[1], 12.0f);
+    EXPECT_EQ(h.bar_close[1], 0.001f);
+    EXPECT_EQ(h.bar_volume[1], 900.0f);
+    EXPECT_EQ(h.bar_date[0], "");
+    EXPECT_EQ(h.bar_close[2], 0.0f);
+}
+
+TEST(ReadPriceFile, ZeroPricesVolumesAndMissingFields) {
+    Loaded run;
+    load(run, {"1/5/2009,0,0,0,0,-1", "1/6/2009,0,6,4,5,-1294967296", "1/7/2009,abc,7,5,6",
+               "1/8/2009,1.1,1.2,1.0,1.15,2500000"});
+    const PriceHistory& h = run.history;
+    EXPECT_EQ(h.bar_open[1], 0.001f);
+    EXPECT_EQ(h.bar_high[1], 0.001f);
+    EXPECT_EQ(h.bar_low[1], 0.001f);
+    EXPECT_EQ(h.bar_close[1], 0.001f);
+    EXPECT_EQ(h.bar_volume[1], float(4294967295.0));
+    EXPECT_EQ(h.bar_open[2], 0.0f) << "an open of 0 stays when the close is not 0";
+    EXPECT_EQ(h.bar_volume[2], 3000000000.0f);
+    EXPECT_EQ(h.bar_open[3], 0.0f) << "a field that is not a number reads as 0";
+    EXPECT_EQ(h.bar_volume[3], 0.0f) << "a missing volume reads as 0";
+    EXPECT_EQ(h.bar_close[4], 1.15f);
+}
+
+TEST(ReadPriceFile, LoadingStopsAtTheEndDateAndAtABlankLine) {
+    const std::vector<std::string> lines = {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2",
+                                            "1/2/2009,3,3,3,3,3", "  ", "1/7/2009,4,4,4,4,4"};
+    Loaded all;
+    load(all, lines);
+    EXPECT_EQ(all.history.last_bar, 3) << "dates are not reordered; the blank line ends";
+    EXPECT_EQ(all.history.bar_capacity, 6);
+    Loaded cut;
+    load(cut, lines, dateNumber("01/05/2009"));
+    EXPECT_EQ(cut.history.last_bar, 1) << "stops at the first line after the end date";
+    EXPECT_EQ(cut.history.bar_date[2], "");
+    Loaded none;
+    load(none, lines, dateNumber("01/04/2009"));
+    EXPECT_EQ(none.history.last_bar, 0);
+    EXPECT_EQ(errorOf({}), 62) << "an empty file";
+}
+
+TEST(ReadPriceFile, BarCheckWarnsAboutLongShadows) {
+    Loaded run;
+    run.settings.bar_check = 1;
+    run.settings.bar_check_multiplier = 2;
+    load(run, {"1/5/2009,10,12,4,11,100", "1/6/2009,10,23,9,11,100", "1/7/2009,10,21,6,11,100"});
+    EXPECT_EQ(run.console.output,
+              "       TEST, 01/05/2009, BARLOW < (0.50 x BODY LOW) @ 0.40\n"
+              "       TEST, 01/06/2009, BARHIGH > (2.00 x BODY HIGH) @ 2.09\n");
+    EXPECT_EQ(run.history.last_bar, 3) << "the bars are loaded unchanged";
+    EXPECT_EQ(run.history.bar_low[1], 4.0f);
+
+    Loaded off;
+    off.settings.bar_check = 2;
+    off.settings.bar_check_multiplier = 2;
+    load(off, {"1/5/2009,10,12,4,11,100"});
+    EXPECT_EQ(off.console.output, "");
+}
+
+TEST(ReadPriceFile, QuitKeyEndsTheProgramOtherKeysAreDropped) {
+    for (int key : {'Q', 'q'}) {
+        Loaded run;
+        run.console.keys = {'x', key};
+        EXPECT_THROW(load(run, {"1/5/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1", "1/7/2009,1,1,1,1,1"}),
+                     ProgramEnd);
+    }
+    Loaded other;
+    other.console.keys = {'x', 'y'};
+    load(other, {"1/5/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1", "1/7/2009,1,1,1,1,1"});
+    EXPECT_EQ(other.history.last_bar, 3);
+    EXPECT_TRUE(other.console.keys.empty());
+}
+
+TEST(ReadPriceFile, SmoothedCloseOfTheTrailingStop) {
+    Loaded run;
+    run.settings.ts_close_smoothing = 2;
+    load(run, {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2", "1/7/2009,4,4,4,4,4",
+               "1/8/2009,8,8,8,8,8"});
+    const PriceHistory& h = run.history;
+    EXPECT_EQ(h.ts_close[1], 0.0f);
+    EXPECT_EQ(h.ts_close[2], 0.0f);
+    EXPECT_EQ(h.ts_close[3], 3.0f);
+    EXPECT_EQ(h.ts_close[4], 6.0f);
+
+    Loaded zero;
+    zero.settings.ts_close_smoothing = 0;
+    load(zero, {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2"});
+    EXPECT_EQ(zero.history.ts_close[1], 1.0f);
+    EXPECT_EQ(zero.history.ts_close[2], 2.0f);
+    EXPECT_EQ(zero.settings.ts_close_smoothing, 1) << "the raised period is kept";
+}
+
+TEST(ReadPriceFile, AtrRatioUsesTheBarsLoadedSoFar) {
+    // Bars of high 11, low 9, close 10: every true range is 2 and ATR(20) at bar 20 is 2.
+    std::vector<std::string> lines;
+    for (int day = 1; day <= 21; ++day)
+        lines.push_back("1/" + std::to_string(day) + "/2009,10,11,9,10,100");
+    Loaded run;
+    load(run, lines);
+    const PriceHistory& h = run.history;
+    EXPECT_EQ(h.atr_ratio[20], float(2.0 / 10));
+    EXPECT_EQ(h.atr_ratio[21], float(2.0 / 10));
+    // At bar 1 the 19 bars not yet loaded count: bar 2 contributes the close of bar 1.
+    EXPECT_EQ(h.atr_ratio[1], float(double(float((2.0 + 10.0) / 20)) / 10));
+
+    Loaded short_file;
+    load(short_file, {"1/5/2009,10,11,9,10,100", "1/6/2009,10,11,9,10,100"});
+    EXPECT_EQ(short_file.history.atr_ratio[2], 0.0f) << "fewer than 20 bars allocated";
+}
+
+}  // namespace

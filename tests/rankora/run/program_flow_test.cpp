@@ -1,0 +1,181 @@
+#include "rankora/run/program_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "common/fatal.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string settingsFile(int quiet, int column_count, const std::string& columns) {
+    return "5,AVG DAYS\r\n0,ROC TOTAL\r\n0,MA_W DATA\r\n" + std::to_string(quiet) +
+           ",QUIET\r\n0,2,BAR CHECK\r\n1,SORT TYPE\r\n0.5,1,0,MACD COLUMNS\r\n"
+           "ATR,14,2.5,3,2,TRAILING STOP\r\n4,TS CLOSE SMOOTHING\r\n20,55,1,CHANNELS\r\n"
+           "12,RANGE MONTHS\r\n0,0.5,DMI\r\n0,0.5,RSI\r\n5,10,20,50,100,200\r\n"
+           "0.78,1,BULL BEAR\r\n4,8,16,25,50,100,150,200,4-200\r\n14,9,RSI PERIODS\r\n"
+           "26,12,1,1,MACD\r\n50,VOLUME\r\n1,MFI\r\n0,0.5,HILO\r\n" +
+           std::to_string(column_count) + ",COLUMNS\r\n" + "12,12,12,MACD FAST\r\n" +
+           "9,9,9,SIGNAL\r\n1,1,1,1,USE SIGNAL LINE\r\n5,3,5,3,5,3,STOC\r\n" + columns;
+}
+
+void makeWorkingDirectory() {
+    writeFile("SYMDIR.DAT", "1\r\nDATA,LIST2.TXT,OTHER LIST\r\nDATA,LIST.TXT,MY STOCKS\r\nX,X,EXIT\r\n");
+    writeFile("INDSETMN.DAT", "1\r\nIND1.DAT,1,TWO COLUMNS\r\n");
+    writeFile("IND1.DAT", settingsFile(1, 2, "20,1,0.78,0,5,1,C1\r\n10,1,1,1,3,2,C2\r\n"));
+    writeFile("LIST.TXT",
+              "ibm,int'l business,tech\r\nmiss,missing one,x\r\nbad/name,bad,x\r\n"
+              "abcdefgh,long symbol,bonds-\r\n");
+    writeFile("LIST2.TXT", "ibm,int'l business,tech\r\n");
+    writeFile("DATA/IBM.CSV",
+              "1/5/2009,10,11,9,10.5,1000\r\n1/6/2009,10.5,11,10,10.8,1200\r\n"
+              "1/7/2009,10.8,11.2,10.6,11,900\r\n");
+    writeFile("DATA/ABCDEFGH.CSV", "1/5/2009,5,5,5,5,100\r\n1/8/2009,5,5,5,5.1,100\r\n");
+    writeFile("OUT/.keep", "");
+}
+
+std::string todayText() {
+    platform::CalendarDay d = platform::today();
+    char text[16];
+    snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
+    return text;
+}
+
+const char* const kSortTypes =
+    "\nRANK SORT TYPE:\n"
+    "  1 - ROC, WEIGHTED  (TYPICAL RANK)\n"
+    "  2 - MOVING AVERAGE, WEIGHTED\n"
+    "  3 - MOVING AVERAGE CROSSOVER DAYS\n"
+    "  4 - MACD\n"
+    "  5 - MACD CROSSOVER DAYS\n"
+    "  6 - REGRESSION\n"
+    "  7 - EFFICIENCY RATIO\n"
+    "  8 - DMI\n"
+    "  9 - RSI\n"
+    " 10 - ROC\n"
+    " 11 - STOC\n"
+    " 12 - TRAILING STOP %\n"
+    " 13 - TRAILING STOP DAYS\n"
+    " 14 - RSI(14,9)\n"
+    " 15 - MFI\n";
+
+TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
+    TempDir dir;
+    makeWorkingDirectory();
+    platform::ScriptedConsole console({
+        // first run
+        "7", "2", "", "2", "2", "", "",
+        // second run: every remembered choice is offered
+        "", "", "", "", "", "",
+        // the way out
+        "3",
+    });
+    console.mark_effects = true;
+    ConsoleOut out{&console};
+    EXPECT_THROW(runProgram(out), ProgramEnd);
+
+    const std::string symdir_menu =
+        "\nDATA DIRECTORY:\n"
+        "  1 - OTHER LIST\n"
+        "  2 - MY STOCKS\n"
+        "  3 - EXIT\n";
+    const std::string settings_menu = "\nTECH ANALYZE:\n  1 - TWO COLUMNS\n";
+    const std::string column_menu =
+        "\nRANK SORT COLUMN:\n"
+        "  1 - EWMA(20)   M=0.78   DPB= 1 \n"
+        "  2 - EMA(10)    M=1.00   DPB= 1 \n";
+    const std::string pre_scan =
+        "READING .\n"
+        " MISS, * FILE NOT FOUND *\n"
+        "<BEL>.\n"
+        " BAD/NAME, * BAD FILE NAME *\n"
+        "<BEL>..\n"
+        "\n";
+    const std::string end_date =
+        "TODAYS DATE:    " + todayText() +
+        "\n"
+        ".CSV END DATE:  01/08/2009\n"
+        "\n"
+        "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
+        "\n"
+        "\n";
+    const std::string symbol_loop =
+        " IBM,  INT'L BUSINESS\n"
+        " MISS, * FILE NOT FOUND *\n"
+        "<BEL> BAD/NAME, * BAD FILE NAME *\n"
+        "<BEL> ABCDEFGH, LONG SYMBOL\n"
+        "\n"
+        "\n"
+        " FOR RESULTS, READ 02010202.TXT FILE IN 'OUT' DIRECTORY\n"
+        "\n";
+    const std::string expected =
+        "<CLS> RANKORA - RANKS A LIST OF SYMBOLS BY TREND AND MOMENTUM\n"
+        " FROM THEIR DAILY PRICE FILES, AND WRITES THE REPORT INTO OUT\n" +
+        symdir_menu + "ENTER CHOICE  [ 1 ] ? 7\n<BEL> *** OUT OF RANGE ***\n" + symdir_menu +
+        "ENTER CHOICE  [ 1 ] ? 2\n" + settings_menu + "ENTER CHOICE  [ 1 ] ? \n" + column_menu +
+        "ENTER COLUMN  [ 1 ] ? 2\n" + kSortTypes + "ENTER TYPE  [ 1 ] ? 2\n" +
+        "\nWRITE OUTPUT FILE = [ 02010202.TXT ] ? \n\n" + pre_scan + end_date + symbol_loop +
+        // second run
+        symdir_menu + "ENTER CHOICE  [ 2 ] ? \n" + settings_menu + "ENTER CHOICE  [ 1 ] ? \n" +
+        column_menu + "ENTER COLUMN  [ 2 ] ? \n" + kSortTypes + "ENTER TYPE  [ 2 ] ? \n" +
+        "\nWRITE OUTPUT FILE = [ 02010202.TXT ] ? \n\n" + pre_scan + end_date + symbol_loop +
+        // the way out
+        symdir_menu + "ENTER CHOICE  [ 2 ] ? 3\n";
+    EXPECT_EQ(console.output, expected);
+    EXPECT_TRUE(fileExists("OUT/02010202.TXT"));
+}
+
+TEST(ProgramFlow, AnExhaustedScriptEndsWithInputPastEnd) {
+    TempDir dir;
+    makeWorkingDirectory();
+    platform::ScriptedConsole console({"2"});
+    ConsoleOut out{&console};
+    try {
+        runProgram(out);
+        FAIL();
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 62);
+    }
+}
+
+TEST(ProgramFlow, MissingDirectoriesEndTheRunNamingThem) {
+    struct Case {
+        const char* remove;
+        const char* named;
+    };
+    for (const Case c : {Case{"DATA", "DATA"}, Case{"OUT", "OUT"}}) {
+        TempDir dir;
+        makeWorkingDirectory();
+        std::filesystem::remove_all(c.remove);
+        platform::ScriptedConsole console({"2", "", "", "", "", "", "", "", "", "", "", ""});
+        ConsoleOut out{&console};
+        try {
+            runProgram(out);
+            ADD_FAILURE() << c.remove;
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, 76) << c.remove;
+            EXPECT_NE(e.detail.find(c.named), std::string::npos) << e.detail;
+        }
+    }
+}
+
+TEST(ProgramFlow, AnEmptyPriceFileEndsTheProgram) {
+    TempDir dir;
+    makeWorkingDirectory();
+    writeFile("DATA/IBM.CSV", "");
+    platform::ScriptedConsole console({"2", "", "", "", "", "", "", ""});
+    ConsoleOut out{&console};
+    try {
+        runProgram(out);
+        FAIL();
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 62);
+    }
+}
+
+}  // namespace
