@@ -52,6 +52,15 @@ void prepareDriver() {
     setrlimit(RLIMIT_CORE, &no_core);
 }
 
+// Puts fd on the standard stream `target` of the child, for the exec to keep.
+void attach(int fd, int target) {
+    if (fd == target) {
+        fcntl(target, F_SETFD, 0);
+    } else {
+        dup2(fd, target);
+    }
+}
+
 [[noreturn]] void execDriver(const char* mode) {
     prepareDriver();
     execl(CONSOLE_DRIVER_PATH, CONSOLE_DRIVER_PATH, mode, static_cast<char*>(nullptr));
@@ -190,9 +199,9 @@ void startInTerminal(Child& child, const char* mode, termios& before, Setup setu
                 signal(SIGTTOU, SIG_IGN);
                 tcsetpgrp(tty, getpid());
                 signal(SIGTTOU, SIG_DFL);
-                dup2(tty, 0);
-                dup2(tty, 1);
-                dup2(tty, 2);
+                attach(tty, 0);
+                attach(tty, 1);
+                attach(tty, 2);
                 execDriver(mode);
             }
             setpgid(job, job);
@@ -203,9 +212,9 @@ void startInTerminal(Child& child, const char* mode, termios& before, Setup setu
             }
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
-        dup2(tty, 0);
-        dup2(setup == Setup::output_to_pipe ? out_pipe[1] : tty, 1);
-        dup2(tty, 2);
+        attach(tty, 0);
+        attach(setup == Setup::output_to_pipe ? out_pipe[1] : tty, 1);
+        attach(tty, 2);
         if (tty > 2) close(tty);
         execDriver(mode);
     }
@@ -240,9 +249,9 @@ void startOnPipes(Child& child, const char* mode, const std::string& input) {
     child.pid = fork();
     if (child.pid == 0) {
         setsid();
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(out_pipe[1], 2);
+        attach(in_pipe[0], 0);
+        attach(out_pipe[1], 1);
+        attach(out_pipe[1], 2);
         execDriver(mode);
     }
     close(in_pipe[0]);
@@ -319,6 +328,30 @@ TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
               "AGAIN? \r\nREAD []\r\n\033[95mDONE\r\nBYE\033[0m");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    expectSameSettings(before, after);
+}
+
+TEST(TerminalConsoleInTerminal, EndOfInputTypedAtAPromptEndsTheAnswers) {
+    termios before{};
+    Child child;
+    startInTerminal(child, "return", before);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(waitForText(child, "ANSWER? "));
+    // Ctrl-D after some text hands the text over; a second one ends that line.
+    type(child, "abc\x04");
+    usleep(100000);
+    type(child, "\x04");
+    ASSERT_TRUE(waitForText(child, "AGAIN? "));
+    type(child, "\x04");  // on an empty line: the input has ended
+    waitForExit(child);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
+
+    EXPECT_EQ(child.output,
+              "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? abc\r\nREAD [abc]\r\n"
+              "AGAIN? \r\nINPUT ENDED\r\n\033[0m");
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 3);
     expectSameSettings(before, after);
 }
 
