@@ -175,8 +175,7 @@ void setColour(ConsoleOut& out, platform::Colour colour) {
 }
 
 void valueColour(ConsoleOut& out, float value, int16_t reference) {
-    // Two steps, as the colour roles are defined: below or not below the reference, then
-    // normal for a zero value.
+    // Two colour changes for a zero value: first against the reference, then back to normal.
     setColour(out, static_cast<double>(reference) > static_cast<double>(value)
                        ? platform::Colour::fall
                        : platform::Colour::rise);
