@@ -31,7 +31,8 @@ std::string settingsFile(int quiet, int column_count, const std::string& columns
 }
 
 void makeWorkingDirectory() {
-    writeFile("SYMDIR.DAT", "1\r\nDATA,LIST2.TXT,OTHER LIST\r\nDATA,LIST.TXT,MY STOCKS\r\nX,X,EXIT\r\n");
+    writeFile("SYMDIR.DAT",
+              "1\r\nDATA,LIST2.TXT,OTHER LIST\r\nDATA,LIST.TXT,MY STOCKS\r\nX,X,EXIT\r\n");
     writeFile("INDSETMN.DAT", "1\r\nIND1.DAT,1,TWO COLUMNS\r\n");
     writeFile("IND1.DAT", settingsFile(1, 2, "20,1,0.78,0,5,1,C1\r\n10,1,1,1,3,2,C2\r\n"));
     writeFile("LIST.TXT",
@@ -75,9 +76,20 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
     makeWorkingDirectory();
     platform::ScriptedConsole console({
         // first run
-        "7", "2", "", "2", "2", "", "",
+        "7",
+        "2",
+        "",
+        "2",
+        "2",
+        "",
+        "",
         // second run: every remembered choice is offered
-        "", "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
         // the way out
         "3",
     });
@@ -102,14 +114,13 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
         " BAD/NAME, * BAD FILE NAME *\n"
         "<BEL>..\n"
         "\n";
-    const std::string end_date =
-        "TODAYS DATE:    " + todayText() +
-        "\n"
-        ".CSV END DATE:  01/08/2009\n"
-        "\n"
-        "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
-        "\n"
-        "\n";
+    const std::string end_date = "TODAYS DATE:    " + todayText() +
+                                 "\n"
+                                 ".CSV END DATE:  01/08/2009\n"
+                                 "\n"
+                                 "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
+                                 "\n"
+                                 "\n";
     const std::string symbol_loop =
         " IBM,  INT'L BUSINESS\n"
         " MISS, * FILE NOT FOUND *\n"
