@@ -23,9 +23,16 @@ struct Child {
     int input_fd = -1;
     int terminal_fd = -1;  // the test's own hold on the terminal (pty runs)
     int master_fd = -1;
+    pid_t job_pid = -1;  // the driver when it runs as a job under pid
     std::string output;
     int status = 0;
     bool exited = false;
+
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    // A test that stops half way leaves no driver behind.
+    ~Child();
 };
 
 void closeOnExec(int fd) {
@@ -71,14 +78,24 @@ bool waitForText(Child& child, const std::string& text) {
     return true;
 }
 
-bool waitForKeyMode(Child& child) {
+// Waits until the terminal is in line mode (line_mode) or out of it, doing `nudge` between
+// looks.
+template <typename Nudge>
+bool waitForLineMode(Child& child, bool line_mode, Nudge nudge) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         termios now{};
-        if (tcgetattr(child.terminal_fd, &now) == 0 && (now.c_lflag & ICANON) == 0) return true;
+        if (tcgetattr(child.terminal_fd, &now) == 0 && ((now.c_lflag & ICANON) != 0) == line_mode) {
+            return true;
+        }
         if (std::chrono::steady_clock::now() > deadline) return false;
-        usleep(5000);
+        nudge();
+        usleep(20000);
     }
+}
+
+bool waitForKeyMode(Child& child) {
+    return waitForLineMode(child, false, [] {});
 }
 
 void type(Child& child, const std::string& keys) {
@@ -93,8 +110,10 @@ void waitForExit(Child& child) {
         if (done == child.pid) {
             child.exited = true;
         } else if (std::chrono::steady_clock::now() > deadline) {
+            if (child.job_pid > 0) kill(child.job_pid, SIGKILL);
             kill(child.pid, SIGKILL);
             waitpid(child.pid, &child.status, 0);
+            child.exited = true;
             ADD_FAILURE() << "the driver did not end; output so far: " << child.output;
             break;
         } else {
@@ -106,25 +125,42 @@ void waitForExit(Child& child) {
 }
 
 void closeAll(Child& child) {
-    int fds[] = {child.output_fd, child.input_fd, child.terminal_fd, child.master_fd};
-    for (int i = 0; i < 4; ++i) {
-        bool seen = false;
-        for (int j = 0; j < i; ++j)
-            seen = seen || fds[j] == fds[i];
-        if (fds[i] >= 0 && !seen) close(fds[i]);
+    for (int* fd : {&child.output_fd, &child.input_fd, &child.terminal_fd, &child.master_fd}) {
+        int open_fd = *fd;
+        if (open_fd < 0) continue;
+        close(open_fd);
+        for (int* same :
+             {&child.output_fd, &child.input_fd, &child.terminal_fd, &child.master_fd}) {
+            if (*same == open_fd) *same = -1;
+        }
     }
 }
 
+Child::~Child() {
+    if (pid > 0 && !exited) {
+        if (job_pid > 0) kill(job_pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    closeAll(*this);
+}
+
+// How the driver meets the terminal.
+enum class Setup {
+    alone,           // the driver is the session leader with the terminal on all three streams
+    output_to_pipe,  // the same, but standard output is a pipe
+    as_job,          // the driver is a foreground job of a session leader that waits for it, as
+                     // under a shell with job control, so that it can be stopped
+};
+
 // Starts the driver on a new pseudo-terminal as its controlling terminal. The terminal gets
 // a few settings a fresh one does not have, so that putting back "some" settings is not
-// enough to look restored; `before` receives them. With output_to_pipe standard output is a
-// pipe instead and the terminal is standard input (and error) only.
-Child startInTerminal(const char* mode, termios& before, bool output_to_pipe = false) {
-    Child child;
+// enough to look restored; `before` receives them.
+void startInTerminal(Child& child, const char* mode, termios& before, Setup setup = Setup::alone) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         ADD_FAILURE() << "no pseudo-terminal: " << strerror(errno);
-        return child;
+        return;
     }
     closeOnExec(master);
     std::string name = ptsname(master);
@@ -139,43 +175,65 @@ Child startInTerminal(const char* mode, termios& before, bool output_to_pipe = f
     tcgetattr(terminal, &before);
 
     int out_pipe[2] = {-1, -1};
-    if (output_to_pipe) {
-        if (pipe(out_pipe) != 0) ADD_FAILURE() << "no pipe";
-        closeOnExec(out_pipe[0]);
-        closeOnExec(out_pipe[1]);
-    }
+    if (pipe(out_pipe) != 0) ADD_FAILURE() << "no pipe";
+    closeOnExec(out_pipe[0]);
+    closeOnExec(out_pipe[1]);
     child.pid = fork();
     if (child.pid == 0) {
         setsid();
         int tty = open(name.c_str(), O_RDWR);  // becomes the controlling terminal
         if (tty < 0) _exit(126);
+        if (setup == Setup::as_job) {
+            pid_t job = fork();
+            if (job == 0) {
+                setpgid(0, 0);
+                signal(SIGTTOU, SIG_IGN);
+                tcsetpgrp(tty, getpid());
+                signal(SIGTTOU, SIG_DFL);
+                dup2(tty, 0);
+                dup2(tty, 1);
+                dup2(tty, 2);
+                execDriver(mode);
+            }
+            setpgid(job, job);
+            // The job's process id goes to the test through the pipe.
+            if (write(out_pipe[1], &job, sizeof job) != sizeof job) _exit(125);
+            int status = 0;
+            while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
         dup2(tty, 0);
-        dup2(output_to_pipe ? out_pipe[1] : tty, 1);
+        dup2(setup == Setup::output_to_pipe ? out_pipe[1] : tty, 1);
         dup2(tty, 2);
         if (tty > 2) close(tty);
         execDriver(mode);
     }
+    close(out_pipe[1]);
     child.master_fd = master;
     child.terminal_fd = terminal;
     child.input_fd = master;
-    if (output_to_pipe) {
-        close(out_pipe[1]);
+    child.output_fd = master;
+    if (setup == Setup::output_to_pipe) {
         child.output_fd = out_pipe[0];
+    } else if (setup == Setup::as_job) {
+        if (read(out_pipe[0], &child.job_pid, sizeof child.job_pid) != sizeof child.job_pid) {
+            ADD_FAILURE() << "no job started";
+        }
+        close(out_pipe[0]);
     } else {
-        child.output_fd = master;
+        close(out_pipe[0]);
     }
-    return child;
 }
 
 // Starts the driver with standard input from a pipe holding `input` and standard output
 // (and error) to a pipe, without any terminal.
-Child startOnPipes(const char* mode, const std::string& input) {
-    Child child;
+void startOnPipes(Child& child, const char* mode, const std::string& input) {
     int in_pipe[2];
     int out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) {
         ADD_FAILURE() << "no pipe";
-        return child;
+        return;
     }
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]})
         closeOnExec(fd);
@@ -195,7 +253,6 @@ Child startOnPipes(const char* mode, const std::string& input) {
     }
     close(in_pipe[1]);
     child.output_fd = out_pipe[0];
-    return child;
 }
 
 void expectSameSettings(const termios& before, const termios& after) {
@@ -232,10 +289,10 @@ TEST(TerminalConsoleOnPipes, AnswersAreReadByLineAndEchoedWithoutEscapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.input));
-        Child child = startOnPipes(c.mode, c.input);
+        Child child;
+        startOnPipes(child, c.mode, c.input);
         ASSERT_GT(child.pid, 0);
         waitForExit(child);
-        closeAll(child);
         EXPECT_EQ(child.output, c.output);
         ASSERT_TRUE(WIFEXITED(child.status));
         EXPECT_EQ(WEXITSTATUS(child.status), c.exit_status);
@@ -244,7 +301,8 @@ TEST(TerminalConsoleOnPipes, AnswersAreReadByLineAndEchoedWithoutEscapes) {
 
 TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
     termios before{};
-    Child child = startInTerminal("return", before);
+    Child child;
+    startInTerminal(child, "return", before);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(waitForText(child, "TYPE AHEAD NOW"));
     type(child, "junk\r");
@@ -255,7 +313,6 @@ TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
     waitForExit(child);
     termios after{};
     tcgetattr(child.terminal_fd, &after);
-    closeAll(child);
 
     EXPECT_EQ(child.output,
               "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? hello\r\nREAD [hello]\r\n"
@@ -267,12 +324,12 @@ TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
 
 TEST(TerminalConsoleInTerminal, SingleKeysArriveWithoutEnterAndWithoutEcho) {
     termios before{};
-    Child child = startInTerminal("keys", before);
+    Child child;
+    startInTerminal(child, "keys", before);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(waitForText(child, "PRESS KEYS NOW"));
     type(child, "ab");
     waitForExit(child);
-    closeAll(child);
     EXPECT_EQ(child.output, "\033[92mPRESS KEYS NOW\r\nKEYS [ab]\r\n\033[0m");
 }
 
@@ -295,7 +352,8 @@ TEST(TerminalConsoleInTerminal, TerminalIsRestoredHoweverTheProgramEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.end_signal));
         termios before{};
-        Child child = startInTerminal(c.mode, before);
+        Child child;
+        startInTerminal(child, c.mode, before);
         ASSERT_GT(child.pid, 0);
         ASSERT_TRUE(waitForText(child, "ANSWER? "));
         type(child, "a\r");
@@ -316,7 +374,6 @@ TEST(TerminalConsoleInTerminal, TerminalIsRestoredHoweverTheProgramEnds) {
         waitForExit(child);
         termios after{};
         tcgetattr(child.terminal_fd, &after);
-        closeAll(child);
 
         EXPECT_TRUE(endsWith(child.output, c.tail)) << testing::PrintToString(child.output);
         if (c.end_signal == 0) {
@@ -332,7 +389,8 @@ TEST(TerminalConsoleInTerminal, TerminalIsRestoredHoweverTheProgramEnds) {
 
 TEST(TerminalConsoleInTerminal, OutputToAPipeHasNoEscapesButShowsTheAnswers) {
     termios before{};
-    Child child = startInTerminal("return", before, true);
+    Child child;
+    startInTerminal(child, "return", before, Setup::output_to_pipe);
     ASSERT_GT(child.pid, 0);
     // Output to a pipe is not sent line by line, so the sign that the driver works is the
     // keyboard leaving line mode.
@@ -350,13 +408,44 @@ TEST(TerminalConsoleInTerminal, OutputToAPipeHasNoEscapesButShowsTheAnswers) {
     pollfd ready{child.master_fd, POLLIN, 0};
     ssize_t n = poll(&ready, 1, 1000) > 0 ? read(child.master_fd, echo.data(), echo.size()) : 0;
     echo.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    closeAll(child);
 
     EXPECT_EQ(child.output,
               "TYPE AHEAD NOW\nANSWER? hello\nREAD [hello]\nAGAIN? \nREAD []\nDONE\nBYE");
     EXPECT_EQ(echo, "hello\r\n\r\n");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    expectSameSettings(before, after);
+}
+
+TEST(TerminalConsoleInTerminal, StoppingGivesTheTerminalBackAndContinuingTakesItAgain) {
+    termios before{};
+    Child child;
+    startInTerminal(child, "wait", before, Setup::as_job);
+    ASSERT_GT(child.job_pid, 0);
+    ASSERT_TRUE(waitForText(child, "ANSWER? "));
+    type(child, "a\r");
+    ASSERT_TRUE(waitForText(child, "AGAIN? "));
+    type(child, "b\r");
+    ASSERT_TRUE(waitForText(child, "WAITING\r\n"));
+
+    type(child, "\x1a");  // Ctrl-Z
+    ASSERT_TRUE(waitForLineMode(child, true, [] {}));
+    ASSERT_TRUE(waitForText(child, "WAITING\r\n\033[0m"));
+    termios stopped{};
+    tcgetattr(child.terminal_fd, &stopped);
+    expectSameSettings(before, stopped);
+
+    // Continued until it shows: a continue that comes before the stop itself is lost.
+    ASSERT_TRUE(waitForLineMode(child, false, [&] { kill(child.job_pid, SIGCONT); }));
+    ASSERT_TRUE(waitForText(child, "WAITING\r\n\033[0m\033[95m"));
+
+    kill(child.job_pid, SIGTERM);
+    waitForExit(child);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
+    EXPECT_TRUE(endsWith(child.output, "\033[95m\033[0m")) << testing::PrintToString(child.output);
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 128 + SIGTERM);
     expectSameSettings(before, after);
 }
 
