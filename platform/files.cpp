@@ -116,6 +116,11 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
     return fd;
 }
 
+void clearNonBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 // Writes every byte; returns 0 or the errno of the failed write.
 int writeAll(int fd, const std::string& contents) {
     size_t done = 0;
@@ -184,8 +189,7 @@ int readTextFile(const std::string& name, std::string& contents) {
     // Without O_NONBLOCK the open of a pipe would wait for a writer forever.
     int fd = openRetrying(path, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return errorNumber(errno, path);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    clearNonBlocking(fd);
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
@@ -238,8 +242,10 @@ std::vector<std::string> splitLines(const std::string& contents) {
 int writeTextFile(const std::string& name, const std::string& contents) {
     if (unusableName(name)) return kBadFileName;
     std::string path = resolvePath(name);
-    int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // A pipe without a reader fails at once instead of holding the open.
+    int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, 0666);
     if (fd < 0) return errorNumber(errno, path);
+    clearNonBlocking(fd);
     int error = writeAll(fd, contents);
     int close_error = closeReporting(fd);
     if (error == 0) error = close_error;

@@ -236,7 +236,9 @@ void stripCarriageReturn(std::string& line) {
 
 // The next line of standard input without its line end; a final line without one counts.
 // Empty when the input has ended (or reading failed, which ends it just the same).
-std::optional<std::string> takeLine(Terminal& t) {
+// `unterminated` tells a final line that had no line end.
+std::optional<std::string> takeLine(Terminal& t, bool& unterminated) {
+    unterminated = false;
     for (;;) {
         size_t line_end = t.input.find('\n');
         if (line_end != std::string::npos) {
@@ -260,6 +262,7 @@ std::optional<std::string> takeLine(Terminal& t) {
         std::string line;
         line.swap(t.input);
         stripCarriageReturn(line);
+        unterminated = true;
         return line;
     }
 }
@@ -303,7 +306,8 @@ class TerminalConsole : public Console {
             applyKeyboard(g_line_mode);
         }
         flushOutput(t_);
-        std::optional<std::string> line = takeLine(t_);
+        bool unterminated = false;
+        std::optional<std::string> line = takeLine(t_, unterminated);
         if (t_.keyboard_managed) {
             applyKeyboard(g_key_mode);
             g_in_line_mode = 0;
@@ -313,7 +317,7 @@ class TerminalConsole : public Console {
         bool echoed = t_.input_terminal && t_.output_terminal;
         if (line && !echoed) t_.output += *line;
         // The console is at the start of a line after an answer, and after the input ended.
-        if (!line || !echoed) t_.output += '\n';
+        if (!line || !echoed || unterminated) t_.output += '\n';
         flushOutput(t_);
         return line;
     }

@@ -1,272 +1,15 @@
 // The terminal console as a user meets it: the driver program runs in a pseudo-terminal of
 // its own (or on pipes) and the test types at it and reads what it shows.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstring>
-#include <string>
+#include "tests/support/pty_child.h"
 
 namespace {
 
-// A running driver: where it writes, where the test types, and what it wrote so far.
-struct Child {
-    pid_t pid = -1;
-    int output_fd = -1;
-    int input_fd = -1;
-    int terminal_fd = -1;  // the test's own hold on the terminal (pty runs)
-    int master_fd = -1;
-    pid_t job_pid = -1;  // the driver when it runs as a job under pid
-    std::string output;
-    int status = 0;
-    bool exited = false;
-
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    // A test that stops half way leaves no driver behind.
-    ~Child();
-};
-
-void closeOnExec(int fd) {
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
-// Gives the driver a clean start whatever the test runner set: default signal actions, no
-// blocked signals and no core files.
-void prepareDriver() {
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGTSTP}) {
-        signal(signo, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-}
-
-[[noreturn]] void execDriver(const char* mode) {
-    prepareDriver();
-    execl(CONSOLE_DRIVER_PATH, CONSOLE_DRIVER_PATH, mode, static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-// Reads what the driver wrote within the time; false when nothing came.
-bool readMore(Child& child, int timeout_ms) {
-    pollfd ready{child.output_fd, POLLIN, 0};
-    if (poll(&ready, 1, timeout_ms) <= 0) return false;
-    char buffer[4096];
-    ssize_t n = read(child.output_fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    child.output.append(buffer, static_cast<size_t>(n));
-    return true;
-}
-
-bool waitForText(Child& child, const std::string& text) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (child.output.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        readMore(child, 50);
-    }
-    return true;
-}
-
-// Waits until the terminal is in line mode (line_mode) or out of it, doing `nudge` between
-// looks.
-template <typename Nudge>
-bool waitForLineMode(Child& child, bool line_mode, Nudge nudge) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        termios now{};
-        if (tcgetattr(child.terminal_fd, &now) == 0 && ((now.c_lflag & ICANON) != 0) == line_mode) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        nudge();
-        usleep(20000);
-    }
-}
-
-bool waitForKeyMode(Child& child) {
-    return waitForLineMode(child, false, [] {});
-}
-
-void type(Child& child, const std::string& keys) {
-    ASSERT_EQ(write(child.input_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-}
-
-// Waits for the driver to end (killing it after a while) and collects the rest of its output.
-void waitForExit(Child& child) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!child.exited) {
-        pid_t done = waitpid(child.pid, &child.status, WNOHANG);
-        if (done == child.pid) {
-            child.exited = true;
-        } else if (std::chrono::steady_clock::now() > deadline) {
-            if (child.job_pid > 0) kill(child.job_pid, SIGKILL);
-            kill(child.pid, SIGKILL);
-            waitpid(child.pid, &child.status, 0);
-            child.exited = true;
-            ADD_FAILURE() << "the driver did not end; output so far: " << child.output;
-            break;
-        } else {
-            readMore(child, 20);
-        }
-    }
-    while (readMore(child, 100)) {
-    }
-}
-
-void closeAll(Child& child) {
-    for (int* fd : {&child.output_fd, &child.input_fd, &child.terminal_fd, &child.master_fd}) {
-        int open_fd = *fd;
-        if (open_fd < 0) continue;
-        close(open_fd);
-        for (int* same :
-             {&child.output_fd, &child.input_fd, &child.terminal_fd, &child.master_fd}) {
-            if (*same == open_fd) *same = -1;
-        }
-    }
-}
-
-Child::~Child() {
-    if (pid > 0 && !exited) {
-        if (job_pid > 0) kill(job_pid, SIGKILL);
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    closeAll(*this);
-}
-
-// How the driver meets the terminal.
-enum class Setup {
-    alone,           // the driver is the session leader with the terminal on all three streams
-    output_to_pipe,  // the same, but standard output is a pipe
-    as_job,          // the driver is a foreground job of a session leader that waits for it, as
-                     // under a shell with job control, so that it can be stopped
-};
-
-// Starts the driver on a new pseudo-terminal as its controlling terminal. The terminal gets
-// a few settings a fresh one does not have, so that putting back "some" settings is not
-// enough to look restored; `before` receives them.
 void startInTerminal(Child& child, const char* mode, termios& before, Setup setup = Setup::alone) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal: " << strerror(errno);
-        return;
-    }
-    closeOnExec(master);
-    std::string name = ptsname(master);
-    int terminal = open(name.c_str(), O_RDWR | O_NOCTTY);
-    closeOnExec(terminal);
-    termios settings{};
-    tcgetattr(terminal, &settings);
-    settings.c_cc[VMIN] = 3;
-    settings.c_cc[VTIME] = 2;
-    settings.c_lflag &= ~ECHOCTL;
-    tcsetattr(terminal, TCSANOW, &settings);
-    tcgetattr(terminal, &before);
-
-    int out_pipe[2] = {-1, -1};
-    if (pipe(out_pipe) != 0) ADD_FAILURE() << "no pipe";
-    closeOnExec(out_pipe[0]);
-    closeOnExec(out_pipe[1]);
-    child.pid = fork();
-    if (child.pid == 0) {
-        setsid();
-        int tty = open(name.c_str(), O_RDWR);  // becomes the controlling terminal
-        if (tty < 0) _exit(126);
-        if (setup == Setup::as_job) {
-            pid_t job = fork();
-            if (job == 0) {
-                setpgid(0, 0);
-                signal(SIGTTOU, SIG_IGN);
-                tcsetpgrp(tty, getpid());
-                signal(SIGTTOU, SIG_DFL);
-                dup2(tty, 0);
-                dup2(tty, 1);
-                dup2(tty, 2);
-                execDriver(mode);
-            }
-            setpgid(job, job);
-            // The job's process id goes to the test through the pipe.
-            if (write(out_pipe[1], &job, sizeof job) != sizeof job) _exit(125);
-            int status = 0;
-            while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
-            }
-            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        }
-        dup2(tty, 0);
-        dup2(setup == Setup::output_to_pipe ? out_pipe[1] : tty, 1);
-        dup2(tty, 2);
-        if (tty > 2) close(tty);
-        execDriver(mode);
-    }
-    close(out_pipe[1]);
-    child.master_fd = master;
-    child.terminal_fd = terminal;
-    child.input_fd = master;
-    child.output_fd = master;
-    if (setup == Setup::output_to_pipe) {
-        child.output_fd = out_pipe[0];
-    } else if (setup == Setup::as_job) {
-        if (read(out_pipe[0], &child.job_pid, sizeof child.job_pid) != sizeof child.job_pid) {
-            ADD_FAILURE() << "no job started";
-        }
-        close(out_pipe[0]);
-    } else {
-        close(out_pipe[0]);
-    }
+    startInTerminal(child, CONSOLE_DRIVER_PATH, mode, before, setup);
 }
 
-// Starts the driver with standard input from a pipe holding `input` and standard output
-// (and error) to a pipe, without any terminal.
 void startOnPipes(Child& child, const char* mode, const std::string& input) {
-    int in_pipe[2];
-    int out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return;
-    }
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]})
-        closeOnExec(fd);
-    child.pid = fork();
-    if (child.pid == 0) {
-        setsid();
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(out_pipe[1], 2);
-        execDriver(mode);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    if (!input.empty()) {
-        EXPECT_EQ(write(in_pipe[1], input.data(), input.size()),
-                  static_cast<ssize_t>(input.size()));
-    }
-    close(in_pipe[1]);
-    child.output_fd = out_pipe[0];
-}
-
-void expectSameSettings(const termios& before, const termios& after) {
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_oflag, before.c_oflag);
-    EXPECT_EQ(after.c_cflag, before.c_cflag);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    for (int i = 0; i < NCCS; ++i)
-        EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc " << i;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    startOnPipes(child, CONSOLE_DRIVER_PATH, mode, input);
 }
 
 TEST(TerminalConsoleOnPipes, AnswersAreReadByLineAndEchoedWithoutEscapes) {
@@ -319,6 +62,30 @@ TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
               "AGAIN? \r\nREAD []\r\n\033[95mDONE\r\nBYE\033[0m");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    expectSameSettings(before, after);
+}
+
+TEST(TerminalConsoleInTerminal, EndOfInputTypedAtAPromptEndsTheAnswers) {
+    termios before{};
+    Child child;
+    startInTerminal(child, "return", before);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(waitForText(child, "ANSWER? "));
+    // Ctrl-D after some text hands the text over; a second one ends that line.
+    type(child, "abc\x04");
+    usleep(100000);
+    type(child, "\x04");
+    ASSERT_TRUE(waitForText(child, "AGAIN? "));
+    type(child, "\x04");  // on an empty line: the input has ended
+    waitForExit(child);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
+
+    EXPECT_EQ(child.output,
+              "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? abc\r\nREAD [abc]\r\n"
+              "AGAIN? \r\nINPUT ENDED\r\n\033[0m");
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 3);
     expectSameSettings(before, after);
 }
 

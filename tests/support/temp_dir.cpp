@@ -35,4 +35,6 @@ std::string readFile(const std::string& name) {
     return text.str();
 }
 
-bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+bool fileExists(const std::string& name) {
+    return std::filesystem::exists(name);
+}

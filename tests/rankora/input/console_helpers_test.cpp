@@ -21,9 +21,9 @@ TEST(AskNumber, AnswersRoundHalfToEvenAndTakeTheLeadingNumber) {
         int16_t expected;
     };
     const Case cases[] = {
-        {"", 3},       {"2.5", 2},     {"3.5", 4},      {"7abc", 7},     {"abc", 0},
-        {"  12", 12},  {"-2.5", -2},   {"1e2", 100},    {"-32768", -32768},
-        {"32767.4", 32767}, {"+5", 5}, {".5", 0},       {"1.5", 2},
+        {"", 3},      {"2.5", 2},   {"3.5", 4},   {"7abc", 7},        {"abc", 0},
+        {"  12", 12}, {"-2.5", -2}, {"1e2", 100}, {"-32768", -32768}, {"32767.4", 32767},
+        {"+5", 5},    {".5", 0},    {"1.5", 2},
     };
     for (const Case& c : cases) {
         Dialogue d({c.answer});
@@ -142,7 +142,8 @@ TEST(Pace, WaitsBetweenCallsOnlyWhenWatched) {
 
     Dialogue unwatched({});
     auto again = Clock::now();
-    for (int i = 0; i < 5; ++i) pace(unwatched.out);
+    for (int i = 0; i < 5; ++i)
+        pace(unwatched.out);
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - again).count(), 0.05);
 }
 

@@ -125,8 +125,8 @@ TEST(ReadPriceFile, QuitKeyEndsTheProgramOtherKeysAreDropped) {
 TEST(ReadPriceFile, SmoothedCloseOfTheTrailingStop) {
     Loaded run;
     run.settings.ts_close_smoothing = 2;
-    load(run, {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2", "1/7/2009,4,4,4,4,4",
-               "1/8/2009,8,8,8,8,8"});
+    load(run,
+         {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2", "1/7/2009,4,4,4,4,4", "1/8/2009,8,8,8,8,8"});
     const PriceHistory& h = run.history;
     EXPECT_EQ(h.ts_close[1], 0.0f);
     EXPECT_EQ(h.ts_close[2], 0.0f);

@@ -14,18 +14,25 @@
 namespace {
 
 std::string settingsFile(int quiet, int column_count, const std::string& columns) {
+    std::string fast, signal, stoc;
+    for (int c = 0; c < column_count; ++c) {
+        fast += "12,";
+        signal += "9,";
+        stoc += "5,3,";
+    }
     return "5,AVG DAYS\r\n0,ROC TOTAL\r\n0,MA_W DATA\r\n" + std::to_string(quiet) +
            ",QUIET\r\n0,2,BAR CHECK\r\n1,SORT TYPE\r\n0.5,1,0,MACD COLUMNS\r\n"
            "ATR,14,2.5,3,2,TRAILING STOP\r\n4,TS CLOSE SMOOTHING\r\n20,55,1,CHANNELS\r\n"
            "12,RANGE MONTHS\r\n0,0.5,DMI\r\n0,0.5,RSI\r\n5,10,20,50,100,200\r\n"
            "0.78,1,BULL BEAR\r\n4,8,16,25,50,100,150,200,4-200\r\n14,9,RSI PERIODS\r\n"
            "26,12,1,1,MACD\r\n50,VOLUME\r\n1,MFI\r\n0,0.5,HILO\r\n" +
-           std::to_string(column_count) + ",COLUMNS\r\n" + "12,12,12,MACD FAST\r\n" +
-           "9,9,9,SIGNAL\r\n1,1,1,1,USE SIGNAL LINE\r\n5,3,5,3,5,3,STOC\r\n" + columns;
+           std::to_string(column_count) + ",COLUMNS\r\n" + fast + "MACD FAST\r\n" + signal +
+           "SIGNAL\r\n1,1,1,1,USE SIGNAL LINE\r\n" + stoc + "STOC\r\n" + columns;
 }
 
 void makeWorkingDirectory() {
-    writeFile("SYMDIR.DAT", "1\r\nDATA,LIST2.TXT,OTHER LIST\r\nDATA,LIST.TXT,MY STOCKS\r\nX,X,EXIT\r\n");
+    writeFile("SYMDIR.DAT",
+              "1\r\nDATA,LIST2.TXT,OTHER LIST\r\nDATA,LIST.TXT,MY STOCKS\r\nX,X,EXIT\r\n");
     writeFile("INDSETMN.DAT", "1\r\nIND1.DAT,1,TWO COLUMNS\r\n");
     writeFile("IND1.DAT", settingsFile(1, 2, "20,1,0.78,0,5,1,C1\r\n10,1,1,1,3,2,C2\r\n"));
     writeFile("LIST.TXT",
@@ -69,9 +76,20 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
     makeWorkingDirectory();
     platform::ScriptedConsole console({
         // first run
-        "7", "2", "", "2", "2", "", "",
+        "7",
+        "2",
+        "",
+        "2",
+        "2",
+        "",
+        "",
         // second run: every remembered choice is offered
-        "", "", "", "", "", "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
         // the way out
         "3",
     });
@@ -96,14 +114,13 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
         " BAD/NAME, * BAD FILE NAME *\n"
         "<BEL>..\n"
         "\n";
-    const std::string end_date =
-        "TODAYS DATE:    " + todayText() +
-        "\n"
-        ".CSV END DATE:  01/08/2009\n"
-        "\n"
-        "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
-        "\n"
-        "\n";
+    const std::string end_date = "TODAYS DATE:    " + todayText() +
+                                 "\n"
+                                 ".CSV END DATE:  01/08/2009\n"
+                                 "\n"
+                                 "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
+                                 "\n"
+                                 "\n";
     const std::string symbol_loop =
         " IBM,  INT'L BUSINESS\n"
         " MISS, * FILE NOT FOUND *\n"

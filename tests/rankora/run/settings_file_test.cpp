@@ -8,9 +8,10 @@
 namespace {
 
 // A settings file with three columns, one record per line.
-std::string settingsText(const std::string& columns = "20,1,0.78,0,5,1,COLUMN ONE\r\n"
-                                                      "40,2,1.5,1,3,2,COLUMN TWO\r\n"
-                                                      "0,1,0.78,2,5,1,UNUSED\r\n") {
+std::string settingsText(const std::string& columns =
+                             "20,1,0.78,0,5,1,COLUMN ONE\r\n"
+                             "40,2,1.5,1,3,2,COLUMN TWO\r\n"
+                             "0,1,0.78,2,5,1,UNUSED\r\n") {
     return "5,AVG DAYS\r\n"
            "0,ROC TOTAL\r\n"
            "1,MA_W DATA\r\n"
@@ -130,7 +131,8 @@ TEST(SettingsFile, EveryRecordLandsInItsField) {
 TEST(SettingsFile, RecordFourteenMayStandOnSixLines) {
     TempDir dir;
     std::string text = settingsText();
-    text.replace(text.find("5,10,20\r\n50,100,200\r\n"), 22, "5\r\n10\r\n20\r\n50\r\n100\r\n200\r\n");
+    text.replace(text.find("5,10,20\r\n50,100,200\r\n"), 22,
+                 "5\r\n10\r\n20\r\n50\r\n100\r\n200\r\n");
     writeFile("IND.DAT", text);
     IndicatorSettings s;
     RunTables tables;
