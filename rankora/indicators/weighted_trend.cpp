@@ -1,0 +1,263 @@
+#include "rankora/indicators/weighted_trend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/arith.h"
+#include "rankora/indicators/averaging_kernels.h"
+#include "rankora/input/console_helpers.h"
+
+namespace {
+
+int signOf(float x) {
+    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+// A grouped-bar value; grouped bars before grouped bar 0 do not exist and count as 0.
+float groupedValue(const Series& series, int g) {
+    return g < 0 ? 0.0f : series[g];
+}
+
+// Blanks that make one- and two-digit values end in the same column: width less the number
+// of integer digits the value will show with `decimals` places, none when that is below 1.
+void alignmentBlanks(ConsoleOut& out, float x, int width, int16_t decimals) {
+    double margin = double(fittedMargin(decimals));
+    double size = std::fabs(double(x));
+    int digits = size < 9 + margin ? 1 : (size < 99 + margin ? 2 : 3);
+    if (width - digits >= 1) blanks(out, width - digits);
+}
+
+const char* kindText(int16_t kind) {
+    switch (kind) {
+        case 0:
+            return ",EWMA";
+        case 1:
+            return ",EMA";
+        case 2:
+            return ",SWMA";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
+                                 const IndicatorSettings& settings, ColumnSpec& column) {
+    const Series& close = history.bar_close;
+    const int16_t last_bar = history.last_bar;
+    const int16_t dpb = column.days_per_bar;
+    const float m = column.multiplier;
+    const int16_t kind = column.ma_type;
+
+    // Too little history for PERIOD_BARS + 1 grouped bars: nothing is computed or shown.
+    int16_t needed = checked16(checked16(dpb * checked16(column.period_bars + 1)) + 1);
+    if (last_bar < needed) return {};
+    int16_t column_period = checked16(column.period_bars * dpb);
+
+    // Whole grouped bars, counted back from the last day, whose first day still lies after
+    // day SMOOTHING, so that every grouped-bar boundary has a full smoothing average.
+    int16_t grouped = 0;
+    int16_t k = last_bar;
+    for (int step = 0; step < last_bar; ++step) {
+        k = checked16(k - dpb);
+        if (column.smoothing >= k) break;
+        ++grouped;
+    }
+
+    if (grouped < column.period_bars) {
+        bell(out);
+        tabTo(out, 9);
+        writeNumber(out, column_period);
+        writeText(out, " NEED MORE PRICE HISTORY 2, ");
+        writeNumber(out, checked16(checked16(column.period_bars - grouped) * dpb));
+        writeText(out, "MORE BARS");
+        lineEnd(out);
+        pace(out);
+        return {};
+    }
+
+    // The grouped-bar series, 0 to grouped + 1; elements 0 and grouped + 1 stay 0.
+    Series gb_close, gb_roc, gb_cum_roc;
+    gb_close.size(grouped + 1);
+    gb_roc.size(grouped + 1);
+    gb_cum_roc.size(grouped + 1);
+    int16_t start = checked16(last_bar - checked16(dpb * grouped));  // day before grouped bar 1
+    float cumulative = 0;
+    float change = 0;  // per-bar change of the smoothing average, as a fraction
+    for (int g = 1; g <= grouped; ++g) {
+        int16_t end = checked16(start + dpb);
+        float average_end = sma(column.smoothing, close, end);
+        float average_start = sma(column.smoothing, close, start);
+        if (average_start == 0) {
+            writeText(out, " DTI ROC2 = 0");
+            lineEnd(out);
+            pace(out);
+            return {};
+        }
+        change = float(double(average_end) / double(average_start) - 1);
+        float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
+        gb_cum_roc[g] = float(double(next) * 100);
+        gb_close[g] = close[end];
+        gb_roc[g] = float(double(change) * 100);
+        cumulative = next;
+        start = end;
+    }
+
+    // MA_W at each of the last H grouped bars; R and the daily averages D0 and D2 keep the
+    // values of the last pass.
+    const bool on_cumulative = settings.ma_w_data == 1;
+    const Series& x = on_cumulative ? gb_cum_roc : gb_close;
+    const int16_t h = column.h_period;
+    Series ma_w_history;
+    ma_w_history.size(std::max<int>(h, 0) + 1);
+    bool short_history = false;
+    float r = change;  // an empty history leaves the last per-bar change
+    float d0 = 0, d2 = 0;
+    for (int v = 1; v <= h; ++v) {
+        int g = grouped - h + v;
+        if (g < column.period_bars) short_history = true;
+        float a = moving_average(kind, column.period_bars, m, x, int16_t(g));
+        double xg = groupedValue(x, g);
+        if (on_cumulative)
+            ma_w_history[v] = float(xg - double(a));
+        else
+            ma_w_history[v] = a != 0 ? float((xg / double(a) - 1) * 100) : 0.0f;
+        r = moving_average(kind, column.period_bars, m, gb_roc, int16_t(g));
+        d0 = moving_average(kind, column_period, m, close, last_bar);
+        d2 = moving_average(kind, column_period, m, close, checked16(last_bar - 2));
+    }
+
+    TrendResult result;
+    result.computed = true;
+    result.trend_mark = double(d0) - double(d2) >= 0 ? 1 : -1;
+
+    // MA_W at the last grouped bar against the mean of its history.
+    float deviation = 0;
+    if (h >= 0) deviation = sma_deviation(column.h_period, ma_w_history, h);
+    if (short_history) deviation = 0;
+    result.short_history = short_history;
+    result.history_deviation = deviation;
+
+    result.ma_w = h >= 0 ? ma_w_history[h] : 0.0f;
+    result.signal_code = result.ma_w >= 0 ? 1 : -1;
+    if (column_period == 1) result.signal_code = -100;
+
+    // Crossover count: how far back (X - average) keeps the sign it has at the last
+    // grouped bar; a difference of exactly 0 is a sign of its own.
+    int16_t limit = std::min<int16_t>(grouped, 999);
+    int j = grouped;
+    int previous_sign = 0;
+    for (; j >= grouped - limit; --j) {
+        float a = moving_average(kind, column.period_bars, m, x, int16_t(j));
+        float e = float(double(x[j]) - double(a));
+        if (j != grouped && signOf(e) != previous_sign) break;
+        previous_sign = signOf(e);
+    }
+    result.crossover_count = checked16(grouped - j - 1);
+
+    if (settings.roc_total == 1)
+        result.roc_w = float(double(column.period_bars) * double(r));
+    else
+        result.roc_w = float(divide(double(settings.avg_days), double(dpb)) * double(r));
+
+    result.column_period = column_period;
+    if (settings.quiet == 0) writeTrendLine(out, column, settings.roc_total, result);
+    return result;
+}
+
+void writeTrendLine(ConsoleOut& out, const ColumnSpec& column, int16_t roc_total,
+                    const TrendResult& result) {
+    using platform::Colour;
+    writeText(out, "  TREND_IND(");
+    writeFittedCount(out, column.period_bars);
+    writeText(out, ",");
+    writeFittedCount(out, column.days_per_bar);
+    writeText(out, ",");
+    writeFittedSigned(out, column.multiplier, 2, 0);
+    if (const char* kind = kindText(column.ma_type)) {
+        writeText(out, kind);
+        writeFittedCount(out, result.column_period);
+    }
+    writeText(out, ")");
+
+    tabTo(out, 32);
+    writeText(out, "MA=");
+    valueColour(out, result.ma_w, 0);
+    alignmentBlanks(out, result.ma_w, 2, 1);
+    writeFittedSigned(out, result.ma_w, 1, 1);
+    setColour(out, Colour::normal);
+
+    writeText(out, "%, H(");
+    writeFittedCount(out, column.h_period);
+    writeText(out, ")=");
+    if (result.short_history) {
+        writeText(out, " ----");
+    } else {
+        alignmentBlanks(out, result.history_deviation, 2, 1);
+        valueColour(out, result.history_deviation, 0);
+        writeFittedSigned(out, result.history_deviation, 1, 1);
+        setColour(out, Colour::normal);
+    }
+
+    setColour(out, Colour::normal);
+    writeText(out, roc_total == 1 ? ", WGT_ROC=" : ", WGT_ROC_A=");
+    valueColour(out, result.roc_w, 0);
+    alignmentBlanks(out, result.roc_w, 2, 2);
+    writeFittedSigned(out, result.roc_w, 2, 1);
+    setColour(out, Colour::normal);
+    writeText(out, "% ");
+
+    if (result.column_period == 1) {
+        writeText(out, "___");
+    } else if (result.ma_w >= 0) {
+        setColour(out, Colour::rise);
+        writeText(out, "BUY");
+    } else {
+        setColour(out, Colour::fall);
+        writeText(out, "SEL");
+    }
+    bool up = result.trend_mark == 1;
+    setColour(out, up ? Colour::rise : Colour::fall);
+    writeText(out, up ? "+" : "-");
+    lineEnd(out);
+    setColour(out, Colour::normal);
+    pace(out);
+}
+
+void storeWeightedTrend(RunTables& tables, ColumnSpec& column, int16_t sym, int16_t col,
+                        const TrendResult& result) {
+    std::string letter;
+    if (result.signal_code == 1) letter = "B";
+    if (result.signal_code == -1) letter = "S";
+    if (result.signal_code == -100) letter = "_";
+    std::string mark;
+    if (result.trend_mark == 1) mark = "+";
+    if (result.trend_mark == -1) mark = "-";
+    tables.symbol_text.at(sym, col + 3) = letter + mark;
+
+    CellResults& cell = tables.cells.at(sym, col);
+    cell.roc_w = result.roc_w;
+    cell.ma_w = result.ma_w;
+    cell.ma_w_cross = result.crossover_count;
+    cell.ma_w_cross_signed =
+        result.ma_w < 0 ? checked16(-result.crossover_count) : result.crossover_count;
+    cell.trend_dir = result.trend_mark;
+
+    if (!result.computed) return;
+    const std::string& category = tables.symbol_text.at(sym, 3);
+    if (!category.empty() && category.back() == '-') {
+        column.excluded_count = checked16(column.excluded_count + 1);
+        if (col != 1) return;
+        for (int i = 1; i < tables.not_included_next; ++i)
+            if (tables.not_included[i] == category) return;
+        if (tables.not_included_next <= 7) {
+            tables.not_included[tables.not_included_next] = category;
+            tables.not_included_next = checked16(tables.not_included_next + 1);
+        }
+        return;
+    }
+    if (result.signal_code == 1) column.buy_count = checked16(column.buy_count + 1);
+    if (result.signal_code == -1) column.sell_count = checked16(column.sell_count + 1);
+}
