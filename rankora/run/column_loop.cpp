@@ -1,8 +1,13 @@
 #include "rankora/run/column_loop.h"
 
-void runColumnLoop(ConsoleOut&, PriceHistory&, IndicatorSettings& settings, RunTables&,
-                   RunState& state) {
+#include "rankora/indicators/weighted_trend.h"
+
+void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
+                   RunTables& tables, RunState& state) {
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
-        if (settings.columns[state.col].period_bars == 0) break;
+        ColumnSpec& column = settings.columns[state.col];
+        if (column.period_bars == 0) break;
+        TrendResult trend = computeWeightedTrend(out, history, settings, column);
+        storeWeightedTrend(tables, column, state.sym, state.col, trend);
     }
 }
