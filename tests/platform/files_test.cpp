@@ -1,0 +1,257 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/platform_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir, ignored);
+    }
+
+    std::string at(const std::string& relative) const { return dir + "/" + relative; }
+
+    void put(const std::string& relative, const std::string& contents) const {
+        fs::create_directories(fs::path(at(relative)).parent_path());
+        std::ofstream(at(relative), std::ios::binary) << contents;
+    }
+
+    std::string get(const std::string& relative) const {
+        std::ifstream in(at(relative), std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    // The names in a directory of the fixture, sorted.
+    std::vector<std::string> entries(const std::string& relative = ".") const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(at(relative))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir;
+};
+
+// Runs the action in a child process and returns its exit status, so limits set for the
+// action do not touch the test process.
+template <typename Action>
+int inChild(Action action) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(action());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FilesTest, FailedOpensGiveTheirErrorNumbers) {
+    put("file.txt", "x");
+    fs::create_directory(at("sub"));
+    struct Case {
+        std::string name;
+        int read_error;
+        int write_error;
+    };
+    const Case cases[] = {
+        {at("missing.csv"), platform::kFileNotFound, 0},
+        {at("sub\\missing.csv"), platform::kFileNotFound, 0},
+        {at("nodir\\missing.csv"), platform::kPathNotFound, platform::kPathNotFound},
+        {at("nodir/deeper/missing.csv"), platform::kPathNotFound, platform::kPathNotFound},
+        {at("file.txt\\inside.csv"), platform::kPathNotFound, platform::kPathNotFound},
+        {at("sub"), platform::kPathFileAccessError, platform::kPathFileAccessError},
+        {at(std::string(300, 'A') + ".CSV"), platform::kBadFileName, platform::kBadFileName},
+        {at("A?B.CSV"), platform::kBadFileName, 0},
+        {"", platform::kBadFileName, platform::kBadFileName},
+        {at(std::string("A\0B.CSV", 7)), platform::kBadFileName, platform::kBadFileName},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "stale";
+        EXPECT_EQ(platform::readTextFile(c.name, contents), c.read_error) << c.name;
+        EXPECT_EQ(contents, "") << c.name;
+    }
+    // Writing creates what reading could not find; the rest fails the same way.
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::writeTextFile(c.name, "new"), c.write_error) << c.name;
+    }
+    EXPECT_EQ(get("missing.csv"), "new");
+}
+
+TEST_F(FilesTest, PermissionDeniedIs70) {
+    if (geteuid() == 0) GTEST_SKIP() << "root is never denied";
+    put("locked.txt", "secret");
+    chmod(at("locked.txt").c_str(), 0);
+    fs::create_directory(at("readonly"));
+    chmod(at("readonly").c_str(), 0555);
+    std::string contents;
+    EXPECT_EQ(platform::readTextFile(at("locked.txt"), contents), platform::kPermissionDenied);
+    EXPECT_EQ(platform::writeTextFile(at("readonly/new.txt"), "x"), platform::kPermissionDenied);
+    EXPECT_EQ(platform::replaceFile(at("readonly/new.txt"), "x"), platform::kPermissionDenied);
+}
+
+TEST_F(FilesTest, NoFreeDescriptorIs67) {
+    put("file.txt", "x");
+    std::string name = at("file.txt");
+    int result = inChild([&] {
+        rlimit none{0, 0};
+        getrlimit(RLIMIT_NOFILE, &none);
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_NOFILE, &none);
+        std::string contents;
+        return platform::readTextFile(name, contents);
+    });
+    EXPECT_EQ(result, platform::kTooManyFiles);
+}
+
+TEST_F(FilesTest, FailedReadOfAnOpenFileIsDeviceError) {
+    // Reading the process's own memory at address 0 fails with an I/O error.
+    if (access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem";
+    std::string contents = "stale";
+    EXPECT_EQ(platform::readTextFile("/proc/self/mem", contents), platform::kDeviceIoError);
+    EXPECT_EQ(contents, "");
+}
+
+TEST_F(FilesTest, NamesResolveIgnoringCaseWithEitherSeparator) {
+    put("Data/Prices/IBM.csv", "1/2/2009,1,2,3,4,5\r\n");
+    EXPECT_EQ(platform::resolvePath(at("DATA\\prices\\ibm.CSV")), at("Data/Prices/IBM.csv"));
+    EXPECT_EQ(platform::resolvePath(at("data/PRICES\\\\Ibm.Csv")), at("Data/Prices/IBM.csv"));
+    EXPECT_EQ(platform::resolvePath(at("DATA\\")), at("Data/"));
+    // What does not exist keeps the name as given, below the last part that matched.
+    EXPECT_EQ(platform::resolvePath(at("data\\Nope\\X.csv")), at("Data/Nope/X.csv"));
+
+    std::string contents;
+    EXPECT_EQ(platform::readTextFile(at("data\\prices\\ibm.csv"), contents), 0);
+    EXPECT_EQ(contents, "1/2/2009,1,2,3,4,5\r\n");
+    EXPECT_EQ(platform::readTextFile(at("data\\prices\\msft.csv"), contents),
+              platform::kFileNotFound);
+    EXPECT_EQ(platform::readTextFile(at("data\\nope\\ibm.csv"), contents), platform::kPathNotFound);
+
+    EXPECT_TRUE(platform::isDirectory(at("DATA\\PRICES")));
+    EXPECT_FALSE(platform::isDirectory(at("DATA\\PRICES\\IBM.CSV")));
+    EXPECT_FALSE(platform::isDirectory(at("DATA\\MISSING")));
+}
+
+TEST_F(FilesTest, RelativeNamesResolveFromTheCurrentDirectory) {
+    put("Data/IBM.csv", "rows");
+    std::string before = fs::current_path();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::string resolved = platform::resolvePath("data\\ibm.CSV");
+    std::string contents;
+    int error = platform::readTextFile("DATA\\IBM.CSV", contents);
+    bool is_dir = platform::isDirectory("data");
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    EXPECT_EQ(resolved, "Data/IBM.csv");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(contents, "rows");
+    EXPECT_TRUE(is_dir);
+}
+
+TEST_F(FilesTest, AnExactNameWinsOverOnesThatDifferInCase) {
+    put("a.txt", "lower");
+    put("A.TXT", "upper");
+    EXPECT_EQ(platform::resolvePath(at("a.txt")), at("a.txt"));
+    EXPECT_EQ(platform::resolvePath(at("A.TXT")), at("A.TXT"));
+    // Neither is exact: the smallest name by bytes, whatever the directory order.
+    EXPECT_EQ(platform::resolvePath(at("A.txt")), at("A.TXT"));
+}
+
+TEST_F(FilesTest, WritingReplacesTheFileThatMatchesIgnoringCase) {
+    put("OUT/REPORT.TXT", "an older and longer report");
+    EXPECT_EQ(platform::writeTextFile(at("out\\report.txt"), "new"), 0);
+    EXPECT_EQ(entries("OUT"), std::vector<std::string>{"REPORT.TXT"});
+    EXPECT_EQ(get("OUT/REPORT.TXT"), "new");
+}
+
+TEST_F(FilesTest, BytesSurviveAWriteAndReadUnchanged) {
+    const std::string bytes("a\0b\r\nc\r\x1a\xff", 10);
+    EXPECT_EQ(platform::writeTextFile(at("bytes.bin"), bytes), 0);
+    std::string contents;
+    EXPECT_EQ(platform::readTextFile(at("bytes.bin"), contents), 0);
+    EXPECT_EQ(contents, bytes);
+}
+
+TEST(SplitLines, EndsLinesAtLineFeedOrCarriageReturnLineFeed) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n\nx\n", {"", "", "x"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\n", {"a", ""}},
+        {"a\rb\n", {"a\rb"}},
+        {"a\r\r\n", {"a\r"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::splitLines(c.text), c.lines) << testing::PrintToString(c.text);
+    }
+}
+
+TEST_F(FilesTest, ReplaceFileReplacesTheTargetAndLeavesNothingElse) {
+    put("OUTPUT.CSV", "old rows that are longer");
+    EXPECT_EQ(platform::replaceFile(at("output.csv"), "new"), 0);
+    EXPECT_EQ(get("OUTPUT.CSV"), "new");
+    EXPECT_EQ(entries(), std::vector<std::string>{"OUTPUT.CSV"});
+
+    EXPECT_EQ(platform::replaceFile(at("FRESH.CSV"), "made"), 0);
+    EXPECT_EQ(get("FRESH.CSV"), "made");
+}
+
+TEST_F(FilesTest, ReplaceFileThatCannotWriteLeavesTheTargetUntouched) {
+    put("OUTPUT.CSV", "old");
+    fs::create_directory(at("AREPORT"));
+
+    EXPECT_EQ(platform::replaceFile(at("missing\\OUTPUT.CSV"), "new"), platform::kPathNotFound);
+    EXPECT_EQ(platform::replaceFile(at("areport"), "new"), platform::kPathFileAccessError);
+    EXPECT_TRUE(fs::is_directory(at("AREPORT")));
+    EXPECT_EQ(entries("AREPORT"), std::vector<std::string>{});
+
+    // A write that fails half way: the file size limit stops it after a few bytes.
+    std::string target = at("OUTPUT.CSV");
+    int result = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{4, 4};
+        setrlimit(RLIMIT_FSIZE, &small);
+        return platform::replaceFile(target, std::string(1000, 'n'));
+    });
+    EXPECT_EQ(result, platform::kPathFileAccessError);
+    EXPECT_EQ(get("OUTPUT.CSV"), "old");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"AREPORT", "OUTPUT.CSV"}));
+}
+
+}  // namespace
