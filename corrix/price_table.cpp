@@ -92,8 +92,8 @@ PriceTable parsePriceTable(const std::string& file_name, const std::string& cont
     PriceTable table;
     table.file_name = file_name;
     if (first >= end) {
-        failRun(file_name + (first == 1 ? " HAS A HEADER LINE BUT NO DATA ROWS"
-                                        : " HAS NO DATA ROWS (THE FILE IS EMPTY)"));
+        failRun(file_name +
+                (first == 1 ? " HAS A HEADER LINE BUT NO DATA ROWS" : " HAS NO DATA ROWS"));
     }
     table.rows.reserve(end - first);
     for (size_t i = first; i < end; ++i) {
@@ -104,9 +104,7 @@ PriceTable parsePriceTable(const std::string& file_name, const std::string& cont
 
 PriceTable readPriceTable(const std::string& file_name) {
     std::string contents;
-    int error = file_name.empty()
-                    ? platform::kBadFileName
-                    : platform::readTextFile(platform::resolvePath(file_name), contents);
+    int error = platform::readTextFile(file_name, contents);
     if (error != 0) {
         failRun("CANNOT OPEN THE INPUT FILE " + file_name + ": " + errorMeaning(error) +
                 " (ERROR #" + std::to_string(error) + ")");
