@@ -1,0 +1,161 @@
+#include "common/number_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/fatal.h"
+
+namespace {
+
+void dropTrailingZeros(DecimalDigits& value) {
+    std::size_t last = value.digits.find_last_not_of('0');
+    if (last == std::string::npos) {
+        value.digits = "0";
+        value.exponent = 0;
+        return;
+    }
+    value.digits.resize(last + 1);
+}
+
+// "E+07", "D-08", "E+100": the letter, the sign and at least two digits.
+std::string exponentText(char letter, int exponent) {
+    std::string text(1, letter);
+    text += exponent < 0 ? '-' : '+';
+    int magnitude = std::abs(exponent);
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
+}
+
+// Lays out digits already rounded to at most `significant` digits, in the fixed form
+// when the last digit and the point both lie within `significant` places, otherwise in
+// the exponential form with the given letter.
+std::string layoutNumber(const DecimalDigits& value, int significant, char letter) {
+    std::string text = value.negative ? "-" : " ";
+    if (value.digits == "0") return text + "0";
+
+    const std::string& digits = value.digits;
+    const int count = static_cast<int>(digits.size());
+    const int point = value.exponent;
+    const int last_exponent = point - count;
+
+    if (std::abs(last_exponent) <= significant && point <= significant) {
+        if (point > 0) {
+            if (count <= point) {
+                text += digits;
+                text.append(point - count, '0');
+            } else {
+                text += digits.substr(0, point);
+                text += '.';
+                text += digits.substr(point);
+            }
+        } else {
+            // No zero before the point: one half is ".5".
+            text += '.';
+            text.append(-point, '0');
+            text += digits;
+        }
+        return text;
+    }
+
+    text += digits[0];
+    if (count > 1) {
+        text += '.';
+        text += digits.substr(1);
+    }
+    text += exponentText(letter, point - 1);
+    return text;
+}
+
+std::string trimBlanks(const std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+DecimalDigits decimalDigits(double value) {
+    if (!std::isfinite(value)) fatalError(kOverflow, "A VALUE THAT IS NOT A NUMBER WAS WRITTEN");
+    DecimalDigits result;
+    if (value == 0) {
+        result.digits = "0";
+        return result;
+    }
+    // glibc converts exactly, rounding to nearest at the 16th significant digit.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15e", value);
+    const char* p = buffer;
+    if (*p == '-') {
+        result.negative = true;
+        ++p;
+    }
+    for (; *p != 'e'; ++p) {
+        if (*p != '.') result.digits += *p;
+    }
+    result.exponent = std::atoi(p + 1) + 1;
+    dropTrailingZeros(result);
+    return result;
+}
+
+void roundDigits(DecimalDigits& value, int count) {
+    if (value.digits == "0") return;
+    if (count >= static_cast<int>(value.digits.size())) return;
+    if (count <= 0) {
+        // The rounding place lies above the first digit: only a count of 0 can see the
+        // first digit as the one that decides.
+        if (count == 0 && value.digits[0] >= '5') {
+            value.digits = "1";
+            value.exponent += 1;
+        } else {
+            value.digits = "0";
+            value.exponent = 0;
+        }
+        return;
+    }
+    const bool up = value.digits[count] >= '5';
+    value.digits.resize(count);
+    if (up) {
+        int position = count - 1;
+        while (position >= 0 && value.digits[position] == '9') {
+            value.digits[position] = '0';
+            --position;
+        }
+        if (position >= 0) {
+            value.digits[position] += 1;
+        } else {
+            value.digits.insert(value.digits.begin(), '1');
+            value.exponent += 1;
+        }
+    }
+    dropTrailingZeros(value);
+}
+
+std::string numberText(int16_t value) {
+    int wide = value;
+    return (wide < 0 ? "-" : " ") + std::to_string(std::abs(wide));
+}
+
+std::string numberText(float value) {
+    DecimalDigits digits = decimalDigits(static_cast<double>(value));
+    roundDigits(digits, 7);
+    return layoutNumber(digits, 7, 'E');
+}
+
+std::string numberText(double value) {
+    DecimalDigits digits = decimalDigits(value);
+    roundDigits(digits, 15);
+    return layoutNumber(digits, 15, 'D');
+}
+
+std::string trimmedNumberText(int16_t value) {
+    return trimBlanks(numberText(value));
+}
+std::string trimmedNumberText(float value) {
+    return trimBlanks(numberText(value));
+}
+std::string trimmedNumberText(double value) {
+    return trimBlanks(numberText(value));
+}
