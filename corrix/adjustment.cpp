@@ -53,7 +53,7 @@ float dividendFactor(const PriceRow& row, float dividend_price, const PriceTable
 float splitFactor(float left_side, float right_side) {
     if (left_side == 0 || right_side == 0) {
         failRun("THE SPLIT RATIO " + ratioText(left_side, right_side) +
-                " HAS A SIDE OF 0; BOTH SIDES MUST BE NOT 0");
+                " HAS A SIDE OF 0; NEITHER SIDE MAY BE 0");
     }
     try {
         float ratio = toSingle(double(left_side) / double(right_side));

@@ -81,6 +81,12 @@ TEST(CorrixRun, AdjustsTheRowsBeforeTheAdjustmentDate) {
          "THREE_TWO.CSV",
          "THREE_TWO.CSV",
          "three_two.expected"},
+        // 1:7: R is the single nearest 1/7, so F falls just short of 7.
+        {"reverse split 1:7",
+         {"1", "1", "7", "Y", "2009", "3", "3", "REVERSE.CSV"},
+         "REVERSE.CSV",
+         "REVERSE.CSV",
+         "reverse.expected"},
         // Dividend 0.50 at the close 25.00 of 06/12: G = 0.98; the header is not copied.
         {"dividend type 2", dividendAnswers("2", "DIVIDEND.CSV"), "DIVIDEND.CSV", "DIVIDEND.CSV",
          "dividend.expected"},
