@@ -78,7 +78,8 @@ void adjustPrices(PriceTable& table, const Answers& answers) {
             if (volume) {
                 double adjusted = row.volume / double(answers.price_factor);
                 if (!std::isfinite(adjusted)) {
-                    failRun(rowPlace(table, row) + ": THE ADJUSTED VOLUME IS BEYOND THE RANGE");
+                    failRun(rowPlace(table, row) +
+                            ": THE ADJUSTED VOLUME IS BEYOND THE DOUBLE-PRECISION RANGE");
                 }
                 row.volume = adjusted;
             }

@@ -21,5 +21,7 @@ void readTextWithDefault(ConsoleOut& out, std::string& value);
 void showIntroduction(ConsoleOut& out);
 
 // Asks the adjustment type, the split ratio and volume flag or the dividend price, the
-// adjustment date and the input file name. A split side of 0 ends the run.
+// adjustment date and the input file name (read as typed without the blanks around it;
+// typed-ahead keys are kept for it). A split side of 0 ends the run before the next
+// question, and so does an adjustment date whose month gives a product beyond 16 bits.
 Answers askAnswers(ConsoleOut& out);

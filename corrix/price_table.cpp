@@ -106,8 +106,8 @@ PriceTable readPriceTable(const std::string& file_name) {
     std::string contents;
     int error = platform::readTextFile(file_name, contents);
     if (error != 0) {
-        failRun("CANNOT OPEN THE INPUT FILE " + file_name + ": " + errorMeaning(error) +
-                " (ERROR #" + std::to_string(error) + ")");
+        failRun("CANNOT OPEN THE INPUT FILE " + (file_name.empty() ? "(NO NAME)" : file_name) +
+                ": " + errorMeaning(error) + " (ERROR #" + std::to_string(error) + ")");
     }
     return parsePriceTable(file_name, contents);
 }
