@@ -37,8 +37,7 @@ void scaleRow(PriceRow& row, float factor, const PriceTable& table) {
 
 float dividendFactor(const PriceRow& row, float dividend_price, const PriceTable& table) {
     if (row.close == 0) {
-        failRun(rowPlace(table, row) +
-                ": THE CLOSE BEFORE THE ADJUSTMENT DATE IS 0, SO THE DIVIDEND GIVES NO FACTOR");
+        failRun(rowPlace(table, row) + ": THE DIVIDEND FACTOR WOULD BE TAKEN FROM A CLOSE OF 0");
     }
     double factor = 1 - double(dividend_price) / double(row.close);
     if (!fitsSingle(factor)) {

@@ -259,8 +259,7 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
         {"dividend close 0",
          {{"ZERO.CSV", good + "06/11/2009,1,1,1,0,5\r\n06/15/2009,1,2,3,4,5\r\n"}},
          dividendAnswers("2", "ZERO.CSV"),
-         "ZERO.CSV LINE 2: THE CLOSE BEFORE THE ADJUSTMENT DATE IS 0, SO THE DIVIDEND GIVES NO "
-         "FACTOR"},
+         "ZERO.CSV LINE 2: THE DIVIDEND FACTOR WOULD BE TAKEN FROM A CLOSE OF 0"},
         {"answers end", {}, {"1", "2"}, "ERROR #62 INPUT PAST END OF FILE"},
         {"year beyond 16 bits",
          {},
