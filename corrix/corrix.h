@@ -3,5 +3,10 @@
 
 #include "common/text_out.h"
 
-// Runs the whole dialogue and writes OUTPUT.CSV in the current directory.
+// Runs the whole dialogue and writes OUTPUT.CSV in the current directory. A failure is
+// thrown as CorrixFailure or FatalError; OUTPUT.CSV is then left as it was.
 void runCorrix(ConsoleOut& out);
+
+// runCorrix with its failures shown on the console: returns 0 after "FINISHED", or 1
+// after the message of the failure that ended the run.
+int runCorrixProgram(ConsoleOut& out);

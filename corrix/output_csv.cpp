@@ -1,0 +1,35 @@
+#include "corrix/output_csv.h"
+
+#include "common/fatal.h"
+#include "common/number_text.h"
+#include "corrix/failure.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kOutputFile = "OUTPUT.CSV";
+
+}  // namespace
+
+std::string outputCsvText(const PriceTable& table) {
+    std::string text;
+    for (const PriceRow& row : table.rows) {
+        text += row.date_text;
+        for (float price : {row.open, row.high, row.low, row.close}) {
+            text += ',';
+            text += trimmedNumberText(price);
+        }
+        text += ',';
+        text += trimmedNumberText(row.volume);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void writeOutputCsv(const PriceTable& table) {
+    int error = platform::replaceFile(kOutputFile, outputCsvText(table));
+    if (error != 0) {
+        failRun(std::string("CANNOT WRITE ") + kOutputFile + ": " + errorMeaning(error) +
+                " (ERROR #" + std::to_string(error) + ")");
+    }
+}
