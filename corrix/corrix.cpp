@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fatal.h"
+#include "common/fatal_report.h"
 #include "corrix/adjustment.h"
 #include "corrix/dialogue.h"
 #include "corrix/failure.h"
@@ -12,13 +13,11 @@
 
 namespace {
 
-void showFailure(ConsoleOut& out, const std::string& message) {
+int showFailure(ConsoleOut& out, const FatalError& error) {
     if (out.column != 0) lineEnd(out);
     lineEnd(out);
-    writeText(out, message);
-    lineEnd(out);
-    writeText(out, "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN");
-    lineEnd(out);
+    reportFatal(out, error, "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN");
+    return 1;
 }
 
 }  // namespace
@@ -39,9 +38,8 @@ int runCorrixProgram(ConsoleOut& out) {
         runCorrix(out);
         return 0;
     } catch (const CorrixFailure& failure) {
-        showFailure(out, failure.message);
+        return showFailure(out, FatalError{0, failure.message});
     } catch (const FatalError& error) {
-        showFailure(out, errorText(error));
+        return showFailure(out, error);
     }
-    return 1;
 }

@@ -14,5 +14,5 @@ struct CorrixFailure {
 
 [[noreturn]] void failRun(const std::string& message);
 
-// "ERROR #53 FILE NOT FOUND", followed by ": " and the detail when there is one.
+// "ERROR #53: FILE NOT FOUND", followed by ": " and the detail when there is one.
 std::string errorText(const FatalError& error);

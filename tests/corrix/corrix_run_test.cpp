@@ -260,11 +260,11 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
          {{"ZERO.CSV", good + "06/11/2009,1,1,1,0,5\r\n06/15/2009,1,2,3,4,5\r\n"}},
          dividendAnswers("2", "ZERO.CSV"),
          "ZERO.CSV LINE 2: THE DIVIDEND FACTOR WOULD BE TAKEN FROM A CLOSE OF 0"},
-        {"answers end", {}, {"1", "2"}, "ERROR #62 INPUT PAST END OF FILE"},
+        {"answers end", {}, {"1", "2"}, "ERROR #62: INPUT PAST END OF FILE"},
         {"year beyond 16 bits",
          {},
          {"2", "0.50", "40000"},
-         "THE ANSWER \"40000\" IS OUT OF RANGE (ERROR #6 OVERFLOW)"},
+         "THE ANSWER \"40000\" IS OUT OF RANGE (ERROR #6: OVERFLOW)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
