@@ -35,10 +35,18 @@ void takeDefault(CatalogMenuState& menu, ItemReader& reader) {
     }
 }
 
-void outOfRange(ConsoleOut& out) {
+// Asks for an entry number of a menu of `count` entries; an entry out of range goes back to
+// the fallback with a beep and " *** OUT OF RANGE ***", and false is returned.
+bool askChoice(ConsoleOut& out, CatalogMenuState& menu, int16_t count, const char* catalog) {
+    if (count == 0) fatalError(kInputPastEnd, std::string(catalog) + " HOLDS NO ENTRY");
+    writeText(out, "ENTER CHOICE ");
+    askNumber(out, menu.current);
+    if (menu.current >= 1 && menu.current <= count) return true;
+    menu.current = menu.fallback;
     bell(out);
     writeText(out, " *** OUT OF RANGE ***");
     lineEnd(out);
+    return false;
 }
 
 }  // namespace
@@ -66,14 +74,7 @@ void dataDirectoryMenu(ConsoleOut& out, CatalogMenuState& menu, RunState& run) {
             run.symdir_titles[n] = record.title;
         }
         int16_t count = int16_t(records.size());
-        if (count == 0) fatalError(kInputPastEnd, "SYMDIR.DAT HOLDS NO ENTRY");
-        writeText(out, "ENTER CHOICE ");
-        askNumber(out, menu.current);
-        if (menu.current < 1 || menu.current > count) {
-            menu.current = menu.fallback;
-            outOfRange(out);
-            continue;
-        }
+        if (!askChoice(out, menu, count, "SYMDIR.DAT")) continue;
         if (menu.current == count) throw ProgramEnd{};
         const CatalogRecord& chosen = records[size_t(menu.current - 1)];
         run.data_dir = chosen.first;
@@ -101,15 +102,7 @@ SettingsChoice settingsMenu(ConsoleOut& out, CatalogMenuState& menu, RunState& r
             records.push_back(record);
             writeMenuLine(out, int(records.size()), record.title);
         }
-        int16_t count = int16_t(records.size());
-        if (count == 0) fatalError(kInputPastEnd, "INDSETMN.DAT HOLDS NO ENTRY");
-        writeText(out, "ENTER CHOICE ");
-        askNumber(out, menu.current);
-        if (menu.current < 1 || menu.current > count) {
-            menu.current = menu.fallback;
-            outOfRange(out);
-            continue;
-        }
+        if (!askChoice(out, menu, int16_t(records.size()), "INDSETMN.DAT")) continue;
         SettingsChoice choice;
         choice.changed = menu.current != menu.fallback;
         menu.fallback = menu.current;

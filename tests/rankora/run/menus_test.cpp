@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "rankora/run/catalog_menus.h"
 #include "rankora/run/sort_menus.h"
+#include "tests/support/rankora_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -188,23 +189,7 @@ TEST(SortTypeMenu, FifteenTypesAndTheRememberedType) {
     SortMemory memory;
     m.answer({"16", "12"});
     sortTypeMenu(m.out, memory, s, m.run);
-    const std::string menu =
-        "\nRANK SORT TYPE:\n"
-        "  1 - ROC, WEIGHTED  (TYPICAL RANK)\n"
-        "  2 - MOVING AVERAGE, WEIGHTED\n"
-        "  3 - MOVING AVERAGE CROSSOVER DAYS\n"
-        "  4 - MACD\n"
-        "  5 - MACD CROSSOVER DAYS\n"
-        "  6 - REGRESSION\n"
-        "  7 - EFFICIENCY RATIO\n"
-        "  8 - DMI\n"
-        "  9 - RSI\n"
-        " 10 - ROC\n"
-        " 11 - STOC\n"
-        " 12 - TRAILING STOP %\n"
-        " 13 - TRAILING STOP DAYS\n"
-        " 14 - RSI(14,9)\n"
-        " 15 - MFI\n";
+    const std::string menu = kSortTypeMenu;
     EXPECT_EQ(m.console.output, menu + "ENTER TYPE  [ 3 ] ? 16\n *** OUT OF RANGE ***\n" + menu +
                                     "ENTER TYPE  [ 16 ] ? 12\n");
     EXPECT_EQ(m.run.sort_type, 12);

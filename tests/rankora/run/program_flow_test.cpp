@@ -9,26 +9,10 @@
 #include "common/fatal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "tests/support/rankora_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string settingsFile(int quiet, int column_count, const std::string& columns) {
-    std::string fast, signal, stoc;
-    for (int c = 0; c < column_count; ++c) {
-        fast += "12,";
-        signal += "9,";
-        stoc += "5,3,";
-    }
-    return "5,AVG DAYS\r\n0,ROC TOTAL\r\n0,MA_W DATA\r\n" + std::to_string(quiet) +
-           ",QUIET\r\n0,2,BAR CHECK\r\n1,SORT TYPE\r\n0.5,1,0,MACD COLUMNS\r\n"
-           "ATR,14,2.5,3,2,TRAILING STOP\r\n4,TS CLOSE SMOOTHING\r\n20,55,1,CHANNELS\r\n"
-           "12,RANGE MONTHS\r\n0,0.5,DMI\r\n0,0.5,RSI\r\n5,10,20,50,100,200\r\n"
-           "0.78,1,BULL BEAR\r\n4,8,16,25,50,100,150,200,4-200\r\n14,9,RSI PERIODS\r\n"
-           "26,12,1,1,MACD\r\n50,VOLUME\r\n1,MFI\r\n0,0.5,HILO\r\n" +
-           std::to_string(column_count) + ",COLUMNS\r\n" + fast + "MACD FAST\r\n" + signal +
-           "SIGNAL\r\n1,1,1,1,USE SIGNAL LINE\r\n" + stoc + "STOC\r\n" + columns;
-}
 
 void makeWorkingDirectory() {
     writeFile("SYMDIR.DAT",
@@ -52,24 +36,6 @@ std::string todayText() {
     snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
     return text;
 }
-
-const char* const kSortTypes =
-    "\nRANK SORT TYPE:\n"
-    "  1 - ROC, WEIGHTED  (TYPICAL RANK)\n"
-    "  2 - MOVING AVERAGE, WEIGHTED\n"
-    "  3 - MOVING AVERAGE CROSSOVER DAYS\n"
-    "  4 - MACD\n"
-    "  5 - MACD CROSSOVER DAYS\n"
-    "  6 - REGRESSION\n"
-    "  7 - EFFICIENCY RATIO\n"
-    "  8 - DMI\n"
-    "  9 - RSI\n"
-    " 10 - ROC\n"
-    " 11 - STOC\n"
-    " 12 - TRAILING STOP %\n"
-    " 13 - TRAILING STOP DAYS\n"
-    " 14 - RSI(14,9)\n"
-    " 15 - MFI\n";
 
 TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
     TempDir dir;
@@ -135,11 +101,11 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
         " FROM THEIR DAILY PRICE FILES, AND WRITES THE REPORT INTO OUT\n" +
         symdir_menu + "ENTER CHOICE  [ 1 ] ? 7\n<BEL> *** OUT OF RANGE ***\n" + symdir_menu +
         "ENTER CHOICE  [ 1 ] ? 2\n" + settings_menu + "ENTER CHOICE  [ 1 ] ? \n" + column_menu +
-        "ENTER COLUMN  [ 1 ] ? 2\n" + kSortTypes + "ENTER TYPE  [ 1 ] ? 2\n" +
+        "ENTER COLUMN  [ 1 ] ? 2\n" + kSortTypeMenu + "ENTER TYPE  [ 1 ] ? 2\n" +
         "\nWRITE OUTPUT FILE = [ 02010202.TXT ] ? \n\n" + pre_scan + end_date + symbol_loop +
         // second run
         symdir_menu + "ENTER CHOICE  [ 2 ] ? \n" + settings_menu + "ENTER CHOICE  [ 1 ] ? \n" +
-        column_menu + "ENTER COLUMN  [ 2 ] ? \n" + kSortTypes + "ENTER TYPE  [ 2 ] ? \n" +
+        column_menu + "ENTER COLUMN  [ 2 ] ? \n" + kSortTypeMenu + "ENTER TYPE  [ 2 ] ? \n" +
         "\nWRITE OUTPUT FILE = [ 02010202.TXT ] ? \n\n" + pre_scan + end_date + symbol_loop +
         // the way out
         symdir_menu + "ENTER CHOICE  [ 2 ] ? 3\n";

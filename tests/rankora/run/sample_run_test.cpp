@@ -26,8 +26,8 @@ std::vector<std::string> reportLines(const std::string& text) {
 }
 
 struct ReportShape {
-    int columns;         // C
-    int active;          // A
+    int columns;  // C
+    int active;   // A
     int sort_column;
     int sort_type;
     int marked_row;
@@ -100,7 +100,10 @@ TEST(SampleRun, TwoRunsOnTheBundledStocks) {
                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all("OUT");
     std::filesystem::create_directory("OUT");
-    writeFile("answers.txt", "\n\n\n\n\n\n" "\n3\n\n2\n\n\n" "3\n");
+    writeFile("answers.txt",
+              "\n\n\n\n\n\n"
+              "\n3\n\n2\n\n\n"
+              "3\n");
     std::string command = std::string(RANKORA_PATH) + " < answers.txt > screen.txt";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));

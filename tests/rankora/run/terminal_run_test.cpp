@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/pty_child.h"
+#include "tests/support/rankora_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -11,11 +12,7 @@ namespace {
 void makeWorkingDirectory() {
     writeFile("SYMDIR.DAT", "1\r\nDATA,LIST.TXT,STOCKS\r\nX,X,EXIT\r\n");
     writeFile("INDSETMN.DAT", "1\r\nIND1.DAT,1,SETTINGS\r\n");
-    writeFile("IND1.DAT",
-              "5,A\r\n0,B\r\n0,C\r\n1,QUIET\r\n0,2,E\r\n1,F\r\n0.5,1,0,G\r\nATR,14,2.5,3,2,H\r\n"
-              "4,I\r\n20,55,1,J\r\n12,K\r\n0,0.5,L\r\n0,0.5,M\r\n5,10,20,50,100,200\r\n0.78,1,O\r\n"
-              "4,8,16,25,50,100,150,200,P\r\n14,9,Q\r\n26,12,1,1,R\r\n50,S\r\n1,T\r\n0,0.5,U\r\n"
-              "1,COLUMNS\r\n12,W\r\n9,X\r\n1,1,1,1,Y\r\n5,3,Z\r\n10,1,0.78,0,3,1,COLUMN\r\n");
+    writeFile("IND1.DAT", settingsFile(1, 1, "10,1,0.78,0,3,1,COLUMN\r\n"));
     std::string list;
     for (int s = 1; s <= 15; ++s) {
         std::string symb = "S" + std::to_string(s);
