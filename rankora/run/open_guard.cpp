@@ -42,6 +42,10 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
     writeText(out, "ERROR #");
     writeNumber(out, int16_t(error));
     lineEnd(out);
-    pressEnter(out);
+    try {
+        pressEnter(out);
+    } catch (const FatalError&) {
+        // The input ended at the question: the program ends with the error all the same.
+    }
     throw FatalError{error, "PRICE FILE " + symb + ".CSV", true};
 }
