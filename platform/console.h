@@ -14,7 +14,7 @@ namespace platform {
 enum class Colour { normal, rise, fall };
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     virtual void clearScreen() = 0;
     // Writes text as it stands; "\n" is the console's line end.
@@ -40,7 +40,7 @@ std::unique_ptr<Console> openTerminalConsole();
 
 // A console for tests: answers and keys are given beforehand, output is collected.
 class ScriptedConsole : public Console {
-public:
+  public:
     explicit ScriptedConsole(std::vector<std::string> answers = {});
     void clearScreen() override;
     void write(const std::string& text) override;
