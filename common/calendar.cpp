@@ -60,6 +60,10 @@ double dayNumber(int16_t year, int16_t month, int16_t day) {
     return first - second * k + offset;
 }
 
+float dateNumberOf(int16_t year, int16_t month, int16_t day) {
+    return float(double(year) + dayNumber(year, month, day) / 366);
+}
+
 float dateNumber(const std::string& text) {
     Ymd ymd = partsAsNumbers(splitDate(text));
     int16_t n = toInt16(dayNumber(ymd.year, ymd.month, ymd.day));

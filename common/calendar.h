@@ -27,6 +27,9 @@ void resetDateParts();
 // K = 1 when the year is divisible by 4 and 2 otherwise; 275 * M is a 16-bit product.
 double dayNumber(int16_t year, int16_t month, int16_t day);
 
+// year + N / 366 in single precision, N as dayNumber gives it (not rounded to 16 bits).
+float dateNumberOf(int16_t year, int16_t month, int16_t day);
+
 // Year + N / 366 of a date text (month, day, year), N rounded to 16 bits; in single
 // precision and in double precision.
 float dateNumber(const std::string& text);

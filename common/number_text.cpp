@@ -18,16 +18,6 @@ void dropTrailingZeros(DecimalDigits& value) {
     value.digits.resize(last + 1);
 }
 
-// "E+07", "D-08", "E+100": the letter, the sign and at least two digits.
-std::string exponentText(char letter, int exponent) {
-    std::string text(1, letter);
-    text += exponent < 0 ? '-' : '+';
-    int magnitude = std::abs(exponent);
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
-    return text;
-}
-
 // Lays out digits already rounded to at most `significant` digits, in the fixed form
 // when the last digit and the point both lie within `significant` places, otherwise in
 // the exponential form with the given letter.
@@ -76,6 +66,15 @@ std::string trimBlanks(const std::string& text) {
 }
 
 }  // namespace
+
+std::string exponentText(char letter, int exponent) {
+    std::string text(1, letter);
+    text += exponent < 0 ? '-' : '+';
+    int magnitude = std::abs(exponent);
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
+}
 
 DecimalDigits decimalDigits(double value) {
     if (!std::isfinite(value)) fatalError(kOverflow, "A VALUE THAT IS NOT A NUMBER WAS WRITTEN");

@@ -22,6 +22,10 @@ DecimalDigits decimalDigits(double value);
 // gives zero otherwise. A result of zero is the digit "0".
 void roundDigits(DecimalDigits& value, int count);
 
+// An exponent as the number texts write it: the letter, the sign and at least two digits
+// ("E+07", "D-08", "E+100").
+std::string exponentText(char letter, int exponent);
+
 // Plain number text: 14 gives " 14", -3 gives "-3".
 std::string numberText(int16_t value);
 // Singles with 7 significant digits: 12.5 gives " 12.5", 0.1 gives " .1", 1E-8 gives

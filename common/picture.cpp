@@ -1,7 +1,5 @@
 #include "common/picture.h"
 
-#include <cstdlib>
-
 #include "common/number_text.h"
 
 namespace {
@@ -94,12 +92,7 @@ std::string exponentialField(DecimalDigits value, const Picture& picture) {
             text += digit(index);
         }
     }
-    int exponent = value.exponent - before;
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
-    int magnitude = std::abs(exponent);
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
+    text += exponentText('E', value.exponent - before);
     return text;
 }
 

@@ -39,10 +39,6 @@ std::vector<std::string> dateFields(const std::string& text) {
 
 }  // namespace
 
-float dateNumberOf(int16_t year, int16_t month, int16_t day) {
-    return float(double(year) + dayNumber(year, month, day) / 366);
-}
-
 std::optional<float> rowDateNumber(const std::string& text) {
     std::vector<std::string> fields = dateFields(text);
     if (fields.size() != 3) return std::nullopt;

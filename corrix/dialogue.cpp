@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/arith.h"
+#include "common/calendar.h"
 #include "common/console_input.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"

@@ -53,5 +53,5 @@ float askEndDate(ConsoleOut& out, const std::string& csv_end_date_text) {
         lineEnd(out);
     }
     lineEnd(out);
-    return float(double(year) + dayNumber(year, month, day) / 366);
+    return dateNumberOf(year, month, day);
 }

@@ -27,11 +27,11 @@ ReportFixture makeReportFixture(int16_t column_count, int16_t active, int16_t sy
     f.tables.col_label_tab[3] = "CATEGORY";
     for (int c = 1; c <= column_count; ++c) {
         const Column& kind = c <= 3 ? kinds[c - 1] : later;
-        ColumnSpec& spec = f.settings.columns[c];
-        spec.period_bars = c == active + 1 ? 0 : kind.period_bars;
-        spec.days_per_bar = kind.days_per_bar;
-        spec.ma_type = kind.ma_type;
-        spec.multiplier = kind.multiplier;
+        ColumnSpec& settings_column = f.settings.columns[c];
+        settings_column.period_bars = c == active + 1 ? 0 : kind.period_bars;
+        settings_column.days_per_bar = kind.days_per_bar;
+        settings_column.ma_type = kind.ma_type;
+        settings_column.multiplier = kind.multiplier;
         if (c > active) continue;
         f.tables.col_label_tab[c + 3] = kind.label;
         f.tables.col_period_bars_tab[c + 3] = kind.period_bars;

@@ -183,6 +183,28 @@ TEST(SortColumnMenu, ListsTheActiveColumnsAndAcceptsAnyColumnNumber) {
     EXPECT_EQ(m.run.sort_column, 1);
 }
 
+TEST(ColumnLabel, KindAndPeriodInDays) {
+    struct Case {
+        ColumnSpec column;
+        const char* label;
+    };
+    const Case cases[] = {
+        {ColumnSpec{20, 1, 0.78f, 0, 5, 1}, "EWMA(20)"},
+        {ColumnSpec{10, 5, 1.0f, 1, 5, 1}, "EMA(50)"},
+        {ColumnSpec{8, 5, 0.0f, 2, 4, 3}, "SWMA(40)"},
+        {ColumnSpec{12, 2, 0.5f, 7, 4, 3}, "MA(24)"},  // a kind without averaging
+        {ColumnSpec{-3, 2, 0.5f, 0, 4, 3}, "EWMA(-6)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(columnLabel(c.column), c.label);
+    try {
+        columnLabel(ColumnSpec{200, 200, 1.0f, 0, 5, 1});
+        FAIL() << "a period of 40000 days fits no 16 bits";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 6);
+    }
+}
+
 TEST(SortTypeMenu, FifteenTypesAndTheRememberedType) {
     Menus m;
     IndicatorSettings s = fourColumns();

@@ -113,6 +113,17 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
     EXPECT_TRUE(fileExists("OUT/02010202.TXT"));
 }
 
+TEST(ProgramFlow, ThePreScanSkipsBlankLinesAtTheEndOfAPriceFile) {
+    TempDir dir;
+    makeWorkingDirectory();
+    writeFile("DATA/ABCDEFGH.CSV", "1/5/2009,5,5,5,5,100\r\n1/9/2009,5,5,5,5.1,100\r\n\r\n  \r\n");
+    platform::ScriptedConsole console({"2", "", "", "", ""});
+    ConsoleOut out{&console};
+    EXPECT_THROW(runProgram(out), FatalError);  // the answers end at the end-date question
+    EXPECT_NE(console.output.find(".CSV END DATE:  01/09/2009\n"), std::string::npos)
+        << console.output;
+}
+
 TEST(ProgramFlow, AnExhaustedScriptEndsWithInputPastEnd) {
     TempDir dir;
     makeWorkingDirectory();
