@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 // Mean of the n values ending at bar; 0 when n > bar (tested before n is raised).
 float sma(int16_t& n, const Series& series, int16_t bar);

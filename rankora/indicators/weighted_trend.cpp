@@ -6,7 +6,7 @@
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/text_out.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 struct TrendResult {
     // False when the history was too short or a smoothing average was 0: every value is 0

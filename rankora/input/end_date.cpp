@@ -4,7 +4,7 @@
 #include "common/calendar.h"
 #include "common/numeric_value.h"
 #include "platform/clock.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/fatal.h"
 #include "common/numeric_value.h"
 #include "rankora/indicators/averaging_kernels.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/text_out.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 // The fields of a price-file line, 1 to k (index 0 is unused), the date of field 1
 // normalised to MM/DD/YYYY. More than 10 fields is the fatal error 9.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/text_out.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 // Wide percent: "###.#" up to a magnitude of 99.95, otherwise "#####".
 void writeWidePercent(ReportOut& out, float value);

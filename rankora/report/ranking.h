@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 // The value that sort type ranks symbol slot on: a result of the sort column for the
 // column types, the trailing stop or the per-symbol RSI signal line for types 12 to 14

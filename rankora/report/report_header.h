@@ -6,8 +6,8 @@
 
 #include "common/text_out.h"
 #include "rankora/report/report_layout.h"
-#include "rankora/run/run_state.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_state.h"
+#include "rankora/tables/run_tables.h"
 
 // The averaging unit of BAR AVG values: "DAILYIZED", "WEEKLYIZED", "MONTHLYIZED" for 1, 5
 // and 21 days, otherwise the number of days and " DAYS".

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/text_out.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 // Layout state, kept from the first header line to the end of the report.
 struct ReportLayout {

@@ -3,8 +3,8 @@
 
 #include "common/text_out.h"
 #include "rankora/report/report_layout.h"
-#include "rankora/run/run_state.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_state.h"
+#include "rankora/tables/run_tables.h"
 
 // Writes the report of the ranked symbols 1 to sym - 1 (rankSymbols has filled
 // sort_index) and returns the layout state it ended with.

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "common/text_out.h"
-#include "rankora/run/run_state.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_state.h"
+#include "rankora/tables/run_tables.h"
 
 // What a field may show: the run, its settings and tables, and the printed symbol's slot.
 struct FieldSource {

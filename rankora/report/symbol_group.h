@@ -6,8 +6,8 @@
 
 #include "common/text_out.h"
 #include "rankora/report/report_layout.h"
-#include "rankora/run/run_state.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_state.h"
+#include "rankora/tables/run_tables.h"
 
 // A volume in thousands with " K", or in millions with " M" from 1000 thousands on, with
 // three decimals.

@@ -5,7 +5,7 @@
 
 #include "common/fatal.h"
 #include "common/picture.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 #include "rankora/run/item_reader.h"
 
 namespace {

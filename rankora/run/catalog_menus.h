@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/text_out.h"
-#include "rankora/run/run_state.h"
+#include "rankora/tables/run_state.h"
 
 // The menu state of one catalog, kept while the program runs.
 struct CatalogMenuState {

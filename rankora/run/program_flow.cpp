@@ -6,7 +6,7 @@
 #include "common/calendar.h"
 #include "common/fatal.h"
 #include "platform/files.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 #include "rankora/input/end_date.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"

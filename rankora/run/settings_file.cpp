@@ -3,7 +3,7 @@
 #include "common/arith.h"
 #include "common/fatal.h"
 #include "platform/files.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 
 namespace {
 

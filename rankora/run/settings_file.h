@@ -5,7 +5,7 @@
 #include <string>
 
 #include "rankora/run/item_reader.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 // Reads every record of the settings file in order and sizes the run tables for
 // symbol_count symbols and the file's column count. A file that ends early is the fatal

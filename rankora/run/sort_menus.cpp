@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/arith.h"
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 
 namespace {
 

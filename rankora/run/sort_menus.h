@@ -5,8 +5,8 @@
 
 #include "common/text_out.h"
 #include "rankora/run/catalog_menus.h"
-#include "rankora/run/run_state.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_state.h"
+#include "rankora/tables/run_tables.h"
 
 // The sort choices remembered from one run to the next.
 struct SortMemory {

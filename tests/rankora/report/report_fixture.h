@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/text_out.h"
-#include "rankora/run/run_state.h"
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_state.h"
+#include "rankora/tables/run_tables.h"
 
 struct ReportFixture {
     RunState run;

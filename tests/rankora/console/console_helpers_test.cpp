@@ -1,4 +1,4 @@
-#include "rankora/input/console_helpers.h"
+#include "rankora/console/console_helpers.h"
 
 #include <gtest/gtest.h>
 

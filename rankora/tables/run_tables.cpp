@@ -1,4 +1,4 @@
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 void sizePriceHistory(PriceHistory& history, int16_t capacity) {
     history.bar_capacity = capacity;

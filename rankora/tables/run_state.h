@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rankora/run/run_tables.h"
+#include "rankora/tables/run_tables.h"
 
 struct RunState {
     std::string data_dir;
