@@ -106,6 +106,22 @@ TEST(MacdColumn, FastPeriod) {
     }
 }
 
+// The kind of the settings chooses the averages of the column too: 1 the recursive one,
+// any other value the weighted one (closes 2 4 8, see MacdPercent below).
+TEST(MacdColumn, KindFromTheSettings) {
+    PriceHistory history = historyOf({2, 4, 8});
+    const struct {
+        int16_t kind;
+        double expected;
+    } cases[] = {{1, (8 / 6.5 - 1) * 100}, {0, (8 / 7.0 - 1) * 100}, {2, (8 / 7.0 - 1) * 100}};
+    for (const auto& c : cases) {
+        ColumnSpec column = columnOf(2, 1);
+        MacdResult r = computeMacdColumn(history, settingsOf(0.5f, 1.0f, c.kind), column);
+        EXPECT_EQ(r.fast_period, 1) << c.kind;
+        EXPECT_NEAR(r.macd_col, c.expected, 1e-4) << c.kind;
+    }
+}
+
 TEST(MacdColumn, ColumnPeriodOneOrLongerThanTheHistoryGivesZeros) {
     PriceHistory history = historyOf(risingCloses(10));
     const ColumnSpec columns[] = {columnOf(1, 1, 0), columnOf(11, 1, 0), columnOf(3, 4, 0)};
