@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
 
 namespace {
@@ -55,12 +56,15 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     // How far back the difference of the averages keeps the sign it has now; an average with
     // fewer bars than its period is 0, and a difference of exactly 0 is a sign of its own.
     const int look_back = std::min(history.bar_capacity - 1, 999);
+    // The two averages as ema_k (kind 1) or ewma (any other kind).
+    const int16_t track_kind = kind == 1 ? 1 : 0;
+    AverageTrack slow_track, fast_track;
     int j = bar;
     int later_sign = 0;
     for (; j >= bar - look_back; --j) {
         int16_t at = int16_t(std::max(j, 0));  // bar 0 and below: both averages are 0
-        float d = float(double(average(kind, period, m, close, at)) -
-                        double(average(kind, fast_period, m, close, at)));
+        float d = float(double(trackedAverage(slow_track, track_kind, period, m, close, at)) -
+                        double(trackedAverage(fast_track, track_kind, fast_period, m, close, at)));
         if (j < bar && signOf(d) != later_sign) break;
         later_sign = signOf(d);
     }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "common/arith.h"
-#include "rankora/indicators/averaging_kernels.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/average_track.h"
+#include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -115,18 +117,22 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     bool short_history = false;
     float r = change;  // an empty history leaves the last per-bar change
     float d0 = 0, d2 = 0;
+    AverageTrack x_track, roc_track;
     for (int v = 1; v <= h; ++v) {
         int g = grouped - h + v;
         if (g < column.period_bars) short_history = true;
-        float a = moving_average(kind, column.period_bars, m, x, int16_t(g));
+        float a = trackedAverage(x_track, kind, column.period_bars, m, x, int16_t(g));
         double xg = groupedValue(x, g);
         if (on_cumulative)
             ma_w_history[v] = float(xg - double(a));
         else
             ma_w_history[v] = a != 0 ? float((xg / double(a) - 1) * 100) : 0.0f;
-        r = moving_average(kind, column.period_bars, m, gb_roc, int16_t(g));
-        d0 = moving_average(kind, column_period, m, close, last_bar);
-        d2 = moving_average(kind, column_period, m, close, checked16(last_bar - 2));
+        r = trackedAverage(roc_track, kind, column.period_bars, m, gb_roc, int16_t(g));
+        // The daily averages are the same on every pass: the fast form keeps the first.
+        if (v == 1 || kernelForm() == KernelForm::plain) {
+            d0 = moving_average(kind, column_period, m, close, last_bar);
+            d2 = moving_average(kind, column_period, m, close, checked16(last_bar - 2));
+        }
     }
 
     TrendResult result;
@@ -150,7 +156,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     int j = grouped;
     int previous_sign = 0;
     for (; j >= grouped - limit; --j) {
-        float a = moving_average(kind, column.period_bars, m, x, int16_t(j));
+        float a = trackedAverage(x_track, kind, column.period_bars, m, x, int16_t(j));
         float e = float(double(x[j]) - double(a));
         if (j != grouped && signOf(e) != previous_sign) break;
         previous_sign = signOf(e);

@@ -6,8 +6,9 @@
 #include "common/calendar.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"
-#include "rankora/indicators/averaging_kernels.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/average_track.h"
+#include "rankora/indicators/averaging_kernels.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<s
                    float end_date, IndicatorSettings& settings, PriceHistory& history) {
     int16_t i = 1;
     size_t next = 0;
+    AtrWalk atr_walk;
     for (;;) {
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
         const std::string& line = lines[next++];
@@ -96,7 +98,7 @@ void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<s
             if (history.bar_low[i] == 0) history.bar_low[i] = 0.001f;
         }
         int16_t atr_period = 20;
-        float atr = wilder_atr(atr_period, history, i);
+        float atr = walkedAtr(atr_walk, atr_period, history, i);
         history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
         if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
         int key = out.console->pollKey();

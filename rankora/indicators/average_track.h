@@ -1,0 +1,37 @@
+// An averaging kernel evaluated on one series at many bars. In the fast form ema_k runs its
+// recursion once and keeps its value at every bar it passed, and ewma forms its normalised
+// weights once; the values are those of the kernels called afresh at every bar.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "rankora/tables/run_tables.h"
+
+// What one track has kept. A track serves one kind, period, multiplier and series; asked
+// for another, it starts again. The series must not change while the track is in use.
+struct AverageTrack {
+    bool ready = false;
+    int16_t kind = 0;
+    int16_t n = 0;
+    float m = 0;
+    const Series* series = nullptr;
+    std::vector<double> weights;  // ewma: weight / weight sum, oldest value first
+    std::vector<float> ema;       // ema_k at bars 0 to the newest bar passed
+    float ema_k_factor = 0;
+};
+
+// moving_average(kind, n, m, series, bar), with n raised in the caller's variable as the
+// kernel raises it.
+float trackedAverage(AverageTrack& track, int16_t kind, int16_t& n, float m, const Series& series,
+                     int16_t bar);
+
+// wilder_atr(n, history, bar) for bars 1, 2, 3, ... in turn. Once the previous bar lies past
+// the first n bars, the value follows from the one before it by one step of the recursion; the
+// bars up to `bar` must not change between two calls.
+struct AtrWalk {
+    int16_t bar = 0;  // the bar of `value`; 0 before the first call
+    int16_t n = 0;
+    float value = 0;
+};
+float walkedAtr(AtrWalk& walk, int16_t& n, const PriceHistory& history, int16_t bar);
