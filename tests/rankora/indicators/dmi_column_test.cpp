@@ -148,10 +148,8 @@ TEST(DmiKernel, ShortHistoriesAndPeriods) {
         bool any_index;
         int16_t n_after, s_after;
     } cases[] = {
-        {"fewer than n + 1 bars", 5, 2, 5, false, 5, 2},
-        {"n + 1 bars", 4, 1, 5, false, 4, 1},
-        {"fewer than n + s bars", 2, 4, 5, true, 2, 1},
-        {"n + s bars", 2, 3, 5, true, 2, 3},
+        {"fewer than n + 1 bars", 5, 2, 5, false, 5, 2}, {"n + 1 bars", 4, 1, 5, false, 4, 1},
+        {"fewer than n + s bars", 2, 4, 5, true, 2, 1},  {"n + s bars", 2, 3, 5, true, 2, 3},
         {"periods below 1", 0, 0, 5, true, 1, 1},
     };
     for (const auto& c : cases) {
