@@ -66,6 +66,18 @@ TEST(DirectionalMovement, LimitedShadowsEndAtTheBodyTimesTheAtrFactor) {
     }
 }
 
+TEST(DirectionalMovement, FactorOfZeroLeavesTheLowUnlimited) {
+    // The low falls from 9 to 8. A factor of 0 would divide the body bottom by 0; like a
+    // negative factor it leaves the lows as they are and puts the highs at or below 0.
+    PriceHistory history = historyOf({{10, 13, 9, 11, 0}, {12, 15, 8, 11, 0}});
+    history.atr_ratio[2] = 0.1f;
+    for (float multiplier : {-10.0f, -20.0f}) {
+        DirectionalMove move = directionalMovement(history, {1, multiplier}, 2);
+        EXPECT_EQ(move.plus, 0) << multiplier;
+        EXPECT_EQ(move.minus, 1) << multiplier;
+    }
+}
+
 TEST(DmiKernel, EachSmoothingCarriesTheAveragesItsOwnWay) {
     const PriceHistory history = historyOf(kBars);
     // Start averages over bars 2 and 3: +DM 1, -DM 1, true range 3.5.

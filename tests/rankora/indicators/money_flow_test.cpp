@@ -71,6 +71,9 @@ TEST(MoneyFlow, ZeroFallingSumCountsAsAMillionth) {
         {"falls later", {9, 10, 9}, 2, 100 - 100 / (10 / (9 + 0.000001) + 1)},
         // A close of 0 before a bar leaves its change 0: a rise of no flow.
         {"close of 0 before", {5, 0, 4}, 4, 0},
+        // Typical prices -1 then 1: a rising sum of 1 against a falling sum of -1 would
+        // divide by 0; the index is 0 instead.
+        {"rising cancels falling", {0, -1, 1}, 2, 0},
     };
     for (const auto& c : cases) {
         std::vector<Bar> bars;

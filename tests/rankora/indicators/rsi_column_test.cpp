@@ -15,6 +15,18 @@ const std::vector<float> kCloses = {10, 11, 10, 12, 12};
 // An unbroken rise has no fall: the ratio counts as 1000.
 const float kAllRise = float(100 - 100.0 / 1001);
 
+TEST(RsiKernel, IndexFromTheTwoAverages) {
+    const struct {
+        float u, d, rsi;
+    } cases[] = {
+        {3, 1, 75},       {0, 1, 0},  {1, 0, kAllRise},  // no fall: the ratio counts as 1000
+        {0, 0, kAllRise}, {-1, 1, 0},                    // a ratio of -1 would divide by 0
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(rsiFromAverages(c.u, c.d), c.rsi) << c.u << "/" << c.d;
+    }
+}
+
 TEST(RsiKernel, EachSmoothingCarriesTheAveragesItsOwnWay) {
     const Series close = seriesOf(kCloses);
     const struct {
@@ -160,6 +172,7 @@ TEST(RsiColumn, PeriodSignalLineAndSmoothing) {
          float((double(kAllRise) - rolling_4) / 2), 2},
         {"period in days", 1, 2, 2, 0, 0, wilder, 0, 2},
         {"windowed ewma", 2, 1, 2, 3, 0, kAllRise, float((double(kAllRise) - rolling_4) / 2), 2},
+        {"unknown smoothing", 2, 1, 2, 7, 0, wilder, 0, 2},
         {"period of 1", 1, 1, 2, 0, 0, 0, 0, 2},
         {"period above the history", 6, 1, 2, 0, 0, 0, 0, 2},
         {"signal period lowered", 2, 1, 9, 0, 1, wilder, 0, 1},
