@@ -46,6 +46,56 @@ const DateParts& splitDate(const std::string& text) {
     return shared_parts;
 }
 
+namespace {
+
+// The digits of text from `at` up to a separator or the end; false when there are fewer than
+// one or more than `most`.
+bool digitRun(std::string_view text, size_t& at, size_t most, int& value, size_t& length) {
+    size_t begin = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    length = at - begin;
+    return length >= 1 && length <= most;
+}
+
+bool isSeparator(char c) {
+    return c == '-' || c == '/';
+}
+
+}  // namespace
+
+bool plainDate(std::string_view text, std::string& normalised, float& number) {
+    size_t at = 0, month_length = 0, day_length = 0, year_length = 0;
+    int month = 0, day = 0, year = 0;
+    if (!digitRun(text, at, 2, month, month_length) || at >= text.size() || !isSeparator(text[at]))
+        return false;
+    ++at;
+    if (!digitRun(text, at, 2, day, day_length) || at >= text.size() || !isSeparator(text[at]))
+        return false;
+    ++at;
+    const size_t year_at = at;
+    if (!digitRun(text, at, 4, year, year_length) || at != text.size()) return false;
+
+    int16_t n = toInt16(dayNumber(int16_t(year), int16_t(month), int16_t(day)));
+    std::string& m = shared_parts.part[1];
+    std::string& d = shared_parts.part[2];
+    m.assign(month_length < 2 ? "0" : "");
+    m.append(text.substr(0, month_length));
+    d.assign(day_length < 2 ? "0" : "");
+    d.append(text.substr(month_length + 1, day_length));
+    shared_parts.part[3].assign(text.substr(year_at));
+    normalised.assign(m);
+    normalised += '/';
+    normalised += d;
+    normalised += '/';
+    normalised += shared_parts.part[3];
+    number = float(double(year) + double(n) / 366);
+    return true;
+}
+
 void resetDateParts() {
     shared_parts = DateParts{};
 }

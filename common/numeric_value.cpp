@@ -1,6 +1,7 @@
 #include "common/numeric_value.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -15,25 +16,23 @@ bool isDigit(char c) {
 
 }  // namespace
 
-double numericValue(std::string_view text) {
+namespace {
+
+// The number as its characters are gathered (sign, digits, point, exponent) and converted
+// with strtod; for the forms the direct conversion does not take.
+double gatheredValue(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
     std::string number;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-    size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
+    while (i < text.size() && isDigit(text[i]))
         number += text[i++];
-        ++digits;
-    }
     if (i < text.size() && text[i] == '.') {
         number += text[i++];
-        while (i < text.size() && isDigit(text[i])) {
+        while (i < text.size() && isDigit(text[i]))
             number += text[i++];
-            ++digits;
-        }
     }
-    if (digits == 0) return 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         size_t j = i + 1;
         std::string exponent = "e";
@@ -45,7 +44,57 @@ double numericValue(std::string_view text) {
         }
         if (exponent_digits > 0) number += exponent;
     }
-    double value = std::strtod(number.c_str(), nullptr);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+double numericValue(std::string_view text) {
+    // The extent of the number is found in place; std::from_chars converts it to the nearest
+    // double as strtod does. A "+" sign is passed over, and an exponent written with D, or a
+    // number the conversion does not take whole, goes the way of gatheredValue.
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    size_t start = i;  // at a "-", which the conversion reads as part of the number
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '+') start = i + 1;
+        ++i;
+    }
+    size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) return 0;
+    bool direct = true;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        size_t exponent_digits = 0;
+        while (j < text.size() && isDigit(text[j])) {
+            ++j;
+            ++exponent_digits;
+        }
+        if (exponent_digits > 0) {
+            if (text[i] == 'D' || text[i] == 'd') direct = false;
+            i = j;
+        }
+    }
+    double value = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + i;
+    std::from_chars_result converted{};
+    if (direct) converted = std::from_chars(first, last, value);
+    if (!direct || converted.ec != std::errc() || converted.ptr != last)
+        value = gatheredValue(text);
     if (!std::isfinite(value)) fatalError(kOverflow, "NUMBER " + std::string(text));
     return value;
 }
