@@ -13,7 +13,10 @@ struct BarMove {
     float true_range = 0;
 };
 
-BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i) {
+BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i,
+                const DmiMoves* moves) {
+    if (moves != nullptr && i >= 2 && size_t(i) < moves->move.size())
+        return {moves->move[size_t(i)], moves->true_range[size_t(i)]};
     return {directionalMovement(history, prices, int16_t(i)), true_range(history, int16_t(i))};
 }
 
@@ -80,8 +83,22 @@ DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices
     return move;
 }
 
+DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
+    DmiMoves moves;
+    moves.hilo_mode = prices.hilo_mode;
+    moves.shadow_atr_multiplier = prices.shadow_atr_multiplier;
+    const int last = history.last_bar;
+    moves.move.resize(size_t(last < 1 ? 1 : last + 1));
+    moves.true_range.resize(moves.move.size());
+    for (int i = 2; i <= last; ++i) {
+        moves.move[size_t(i)] = directionalMovement(history, prices, int16_t(i));
+        moves.true_range[size_t(i)] = true_range(history, int16_t(i));
+    }
+    return moves;
+}
+
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
-                    const DmiPrices& prices, int16_t bar) {
+                    const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     Series plus_di, minus_di;
     plus_di.size(bar);
@@ -90,7 +107,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     const double periods = double(n);
     float plus_sum = 0, minus_sum = 0, range_sum = 0;
     for (int i = 2; i <= n + 1; ++i) {
-        BarMove b = barMove(history, prices, i);
+        BarMove b = barMove(history, prices, i, moves);
         plus_sum = float(double(plus_sum) + double(b.move.plus));
         minus_sum = float(double(minus_sum) + double(b.move.minus));
         range_sum = float(double(range_sum) + double(b.true_range));
@@ -101,8 +118,8 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     const double k = double(float(2.0 / double(checked16(n + 1))));
 
     for (int f = n + 2; f <= bar; ++f) {
-        BarMove x = barMove(history, prices, f);
-        BarMove old = smoothing == 2 ? barMove(history, prices, f - n) : BarMove{};
+        BarMove x = barMove(history, prices, f, moves);
+        BarMove old = smoothing == 2 ? barMove(history, prices, f - n, moves) : BarMove{};
         ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
         am = carry(smoothing, am, x.move.minus, old.move.minus, periods, k);
         at = carry(smoothing, at, x.true_range, old.true_range, periods, k);
@@ -120,13 +137,13 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
 }
 
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
-                         const DmiPrices& prices, int16_t bar) {
+                         const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
     for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
         series->size(bar);
     for (int e = 2; e <= bar; ++e) {
-        BarMove b = barMove(history, prices, e);
+        BarMove b = barMove(history, prices, e, moves);
         plus_dm[e] = b.move.plus;
         minus_dm[e] = b.move.minus;
         ranges[e] = b.true_range;
@@ -149,15 +166,19 @@ DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& hi
 }
 
 DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column) {
+                                 ColumnSpec& column, const DmiMoves* moves) {
     const int16_t bar = history.last_bar;
     int16_t n = checked16(column.period_bars * column.days_per_bar);
     if (n == 1 || n > bar) return {};
     const DmiPrices prices{settings.hilo_mode, settings.shadow_atr_multiplier};
+    if (moves != nullptr && (moves->hilo_mode != prices.hilo_mode ||
+                             moves->shadow_atr_multiplier != prices.shadow_atr_multiplier))
+        moves = nullptr;
     int16_t s = column.signal_period;
-    DmiLines lines = settings.dmi_smoothing == 3
-                         ? ewma_dmi_kernel(n, settings.dmi_multiplier, s, history, prices, bar)
-                         : dmi_kernel(n, s, settings.dmi_smoothing, history, prices, bar);
+    DmiLines lines =
+        settings.dmi_smoothing == 3
+            ? ewma_dmi_kernel(n, settings.dmi_multiplier, s, history, prices, bar, moves)
+            : dmi_kernel(n, s, settings.dmi_smoothing, history, prices, bar, moves);
     column.signal_period = s;
 
     const double line = double(lines.plus_di) - double(lines.minus_di);

@@ -46,9 +46,20 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     // raise it to 1 in the column when it is below.
     int16_t& fast_period = settings.macd_fast_factor == 0 ? column.macd_fast_period : fast;
 
+    // The two averages as ema_k (kind 1) or ewma (any other kind), kept for every bar they
+    // are asked at.
+    const int16_t track_kind = kind == 1 ? 1 : 0;
+    AverageTrack slow_track, fast_track;
+    auto percentAt = [&](int16_t at) {
+        float slow = trackedAverage(slow_track, track_kind, period, m, close, at);
+        float fast_average = trackedAverage(fast_track, track_kind, fast_period, m, close, at);
+        return float(double(percentAbove(slow, close, at)) -
+                     double(percentAbove(fast_average, close, at)));
+    };
+
     MacdResult result;
-    float now = macd_percent(period, fast_period, m, kind, close, bar);
-    float before = macd_percent(period, fast_period, m, kind, close, checked16(bar - 1));
+    float now = percentAt(bar);
+    float before = percentAt(checked16(bar - 1));
     result.macd_col = now;
     result.direction = now > before ? 1 : (now < before ? -1 : 0);
     result.fast_period = fast_period;
@@ -56,9 +67,6 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     // How far back the difference of the averages keeps the sign it has now; an average with
     // fewer bars than its period is 0, and a difference of exactly 0 is a sign of its own.
     const int look_back = std::min(history.bar_capacity - 1, 999);
-    // The two averages as ema_k (kind 1) or ewma (any other kind).
-    const int16_t track_kind = kind == 1 ? 1 : 0;
-    AverageTrack slow_track, fast_track;
     int j = bar;
     int later_sign = 0;
     for (; j >= bar - look_back; --j) {

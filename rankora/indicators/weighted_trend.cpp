@@ -117,7 +117,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     bool short_history = false;
     float r = change;  // an empty history leaves the last per-bar change
     float d0 = 0, d2 = 0;
-    AverageTrack x_track, roc_track;
+    AverageTrack x_track, roc_track, close_track;
     for (int v = 1; v <= h; ++v) {
         int g = grouped - h + v;
         if (g < column.period_bars) short_history = true;
@@ -130,8 +130,9 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
         r = trackedAverage(roc_track, kind, column.period_bars, m, gb_roc, int16_t(g));
         // The daily averages are the same on every pass: the fast form keeps the first.
         if (v == 1 || kernelForm() == KernelForm::plain) {
-            d0 = moving_average(kind, column_period, m, close, last_bar);
-            d2 = moving_average(kind, column_period, m, close, checked16(last_bar - 2));
+            d0 = trackedAverage(close_track, kind, column_period, m, close, last_bar);
+            d2 =
+                trackedAverage(close_track, kind, column_period, m, close, checked16(last_bar - 2));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "rankora/indicators/dmi_column.h"
 #include "rankora/indicators/efficiency_ratio.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/money_flow.h"
 #include "rankora/indicators/price_channel.h"
@@ -14,6 +15,13 @@
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
                    RunTables& tables, RunState& state) {
     const int16_t sym = state.sym;
+    // The fast form forms the directional movement of every bar once for all columns.
+    DmiMoves dmi_moves;
+    const DmiMoves* moves = nullptr;
+    if (kernelForm() == KernelForm::fast) {
+        dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
+        moves = &dmi_moves;
+    }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
         if (column.period_bars == 0) break;
@@ -23,7 +31,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         storeRegression(tables, sym, col, computeRegression(history, settings, column));
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column));
         storeEfficiencyRatio(tables, sym, col, computeEfficiencyRatio(history, settings, column));
-        storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column));
+        storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column, moves));
         storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column));
         storeRocColumn(tables, sym, col, computeRocColumn(history, settings, column));
         storeStochasticColumn(tables, sym, col, computeStochasticColumn(history, column));
