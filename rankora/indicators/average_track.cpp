@@ -65,9 +65,14 @@ float trackedEmaK(AverageTrack& track, const Series& series, int16_t bar) {
         track.ema_k_factor = float(2.0 / double(checked16(track.n + 1)) * double(track.m));
     }
     const double k = track.ema_k_factor;
-    for (int i = int(track.ema.size()); i <= bar; ++i) {
-        float v = track.ema.back();
-        track.ema.push_back(float((double(series[i]) - double(v)) * k + double(v)));
+    if (int(track.ema.size()) <= bar) {
+        size_t from = track.ema.size();
+        track.ema.resize(size_t(bar) + 1);
+        float v = track.ema[from - 1];
+        for (size_t i = from; i <= size_t(bar); ++i) {
+            v = float((double(series[int(i)]) - double(v)) * k + double(v));
+            track.ema[i] = v;
+        }
     }
     return track.ema[size_t(bar)];
 }

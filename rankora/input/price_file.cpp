@@ -147,11 +147,14 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
         if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
         // Every few milliseconds the keys typed since are taken: Q or q ends the program,
         // any other key is dropped.
-        double now = platform::monotonicSeconds();
-        if (now >= next_poll) {
-            next_poll = now + kKeyPollInterval;
-            for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                if (key == 'Q' || key == 'q') throw ProgramEnd{};
+        // The clock itself is read on every 16th line only.
+        if (i % 16 == 1) {
+            double now = platform::monotonicSeconds();
+            if (now >= next_poll) {
+                next_poll = now + kKeyPollInterval;
+                for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+                    if (key == 'Q' || key == 'q') throw ProgramEnd{};
+            }
         }
         i = checked16(i + 1);
         if (next >= lines.size()) break;
