@@ -4,6 +4,7 @@
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     plus_di.size(bar);
     minus_di.size(bar);
 
+    const bool fast = kernelForm() == KernelForm::fast;
     const double periods = double(n);
     float plus_sum = 0, minus_sum = 0, range_sum = 0;
     for (int i = 2; i <= n + 1; ++i) {
@@ -123,8 +125,11 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
         ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
         am = carry(smoothing, am, x.move.minus, old.move.minus, periods, k);
         at = carry(smoothing, at, x.true_range, old.true_range, periods, k);
-        plus_di[f] = percentOf(ap, at);
-        minus_di[f] = percentOf(am, at);
+        // Only the last s indices are read: the fast form forms no others.
+        if (f > bar - s || !fast) {
+            plus_di[f] = percentOf(ap, at);
+            minus_di[f] = percentOf(am, at);
+        }
     }
 
     DmiLines lines;

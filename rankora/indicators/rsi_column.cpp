@@ -2,6 +2,7 @@
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
     if (!preparePeriods(n, s, bar)) return {};
     Series work;
     work.size(bar);
+    const bool fast = kernelForm() == KernelForm::fast;
 
     const double periods = double(n);
     const double older = double(checked16(n - 1));
@@ -74,7 +76,8 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
             u = float((double(x.rise) + double(u) * older) / periods);
             d = float((older * double(d) + double(x.fall)) / periods);
         }
-        work[c] = rsiFromAverages(u, d);
+        // Only the last s indices are read: the fast form forms no others.
+        if (c > bar - s || !fast) work[c] = rsiFromAverages(u, d);
     }
     return signalOver(s, work, bar);
 }

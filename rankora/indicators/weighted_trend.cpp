@@ -87,11 +87,16 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     gb_cum_roc.size(grouped + 1);
     int16_t start = checked16(last_bar - checked16(dpb * grouped));  // day before grouped bar 1
     float cumulative = 0;
-    float change = 0;  // per-bar change of the smoothing average, as a fraction
+    float change = 0;        // per-bar change of the smoothing average, as a fraction
+    float previous_end = 0;  // the average at the end of the grouped bar before
+    const bool fast = kernelForm() == KernelForm::fast;
     for (int g = 1; g <= grouped; ++g) {
         int16_t end = checked16(start + dpb);
         float average_end = sma(column.smoothing, close, end);
-        float average_start = sma(column.smoothing, close, start);
+        // A grouped bar starts on the last day of the one before: the fast form keeps that
+        // average.
+        float average_start = fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
+        previous_end = average_end;
         if (average_start == 0) {
             writeText(out, " DTI ROC2 = 0");
             lineEnd(out);
