@@ -147,7 +147,10 @@ DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& hi
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
     for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
         series->size(bar);
-    for (int e = 2; e <= bar; ++e) {
+    // The averages read the n bars ending at each of the last s bars: the fast form takes
+    // the moves of those bars only.
+    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
+    for (int e = first; e <= bar; ++e) {
         BarMove b = barMove(history, prices, e, moves);
         plus_dm[e] = b.move.plus;
         minus_dm[e] = b.move.minus;

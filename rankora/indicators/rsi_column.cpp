@@ -1,5 +1,7 @@
 #include "rankora/indicators/rsi_column.h"
 
+#include <algorithm>
+
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_form.h"
@@ -88,7 +90,10 @@ SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close,
     work.size(bar);
     rises.size(bar);
     falls.size(bar);
-    for (int i = 2; i <= bar; ++i) {
+    // The averages read the n bars ending at each of the last s bars: the fast form forms
+    // the rises and falls of those bars only.
+    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
+    for (int i = first; i <= bar; ++i) {
         Change c = changeAt(close, i);
         rises[i] = c.rise;
         falls[i] = c.fall;
