@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -75,6 +76,7 @@ double numericValue(std::string_view text) {
     }
     if (digits == 0) return 0;
     bool direct = true;
+    bool has_exponent = false;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
@@ -84,9 +86,30 @@ double numericValue(std::string_view text) {
             ++exponent_digits;
         }
         if (exponent_digits > 0) {
+            has_exponent = true;
             if (text[i] == 'D' || text[i] == 'd') direct = false;
             i = j;
         }
+    }
+    // Up to 15 digits and no exponent: the digits as an integer and a power of ten are both
+    // exact doubles, so their quotient, rounded once, is the nearest double to the number.
+    if (direct && digits <= 15 && !has_exponent) {
+        static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        int64_t whole = 0;
+        int decimals = 0;
+        bool after_point = false;
+        for (size_t k = start; k < i; ++k) {
+            char c = text[k];
+            if (c == '.') {
+                after_point = true;
+            } else if (c != '-') {
+                whole = whole * 10 + (c - '0');
+                if (after_point) ++decimals;
+            }
+        }
+        double value = double(whole) / kPowers[decimals];
+        return text[start] == '-' ? -value : value;
     }
     double value = 0;
     const char* first = text.data() + start;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "common/fatal.h"
@@ -25,6 +26,11 @@ TEST(NumericValue, SameDoubleAsStrtodOnTheCornerCases) {
     };
     const Case cases[] = {
         {"0.1", "0.1"},
+        {"-0.00", "-0.00"},
+        {"123456789012345", "123456789012345"},
+        {"1234567890.12345", "1234567890.12345"},
+        {"0.000000000000001", "0.000000000000001"},
+        {"8.589973e9", "8.589973e9"},
         {"  12.5", "12.5"},
         {"-0", "-0"},
         {"+7.25", "+7.25"},
@@ -53,6 +59,22 @@ TEST(NumericValue, SameDoubleAsStrtodOnTheCornerCases) {
     for (const Case& c : cases) {
         double expected = std::strtod(c.number, nullptr);
         EXPECT_EQ(bitsOf(numericValue(c.text)), bitsOf(expected)) << c.text;
+    }
+}
+
+TEST(NumericValue, SameDoubleAsStrtodOnGeneratedDecimals) {
+    // Prices and volumes as files hold them: up to 18 digits, a point anywhere or none, a sign
+    // now and then.
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 200000; ++round) {
+        int digits = 1 + int(random() % 18);
+        int point = int(random() % size_t(digits + 1));
+        std::string text = random() % 8 == 0 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += char('0' + random() % 10);
+        }
+        ASSERT_EQ(bitsOf(numericValue(text)), bitsOf(std::strtod(text.c_str(), nullptr))) << text;
     }
 }
 
