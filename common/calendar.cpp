@@ -79,7 +79,17 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     const size_t year_at = at;
     if (!digitRun(text, at, 4, year, year_length) || at != text.size()) return false;
 
-    int16_t n = toInt16(dayNumber(int16_t(year), int16_t(month), int16_t(day)));
+    // The lines of a price file run through the days of one month after another: the part of
+    // the day number that the year and month give is kept from the line before. All its terms
+    // are whole numbers, so adding the day's part gives dayNumber's value exactly.
+    static int kept_year = -1, kept_month = -1;
+    static double kept_part = 0;
+    if (year != kept_year || month != kept_month) {
+        kept_part = dayNumber(int16_t(year), int16_t(month), 30);
+        kept_year = year;
+        kept_month = month;
+    }
+    int16_t n = toInt16(kept_part + double(day - 30));
     std::string& m = shared_parts.part[1];
     std::string& d = shared_parts.part[2];
     m.assign(month_length < 2 ? "0" : "");
