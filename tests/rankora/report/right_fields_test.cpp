@@ -119,11 +119,11 @@ TEST(RightFields, BarsBehindLeaveOutWeekends) {
         long long bars;
     };
     const Case cases[] = {
-        {"10/16/2009", "10/19/2009", 3, 1},    // Friday to Monday
-        {"10/08/2009", "10/16/2009", 8, 6},    // Thursday to the next week's Friday
+        {"10/16/2009", "10/19/2009", 3, 1},  // Friday to Monday
+        {"10/08/2009", "10/16/2009", 8, 6},  // Thursday to the next week's Friday
         {"10/16/2009", "10/16/2009", 0, 0},
-        {"12/30/2009", "01/04/2010", 5, 3},    // into a new year
-        {"12/31/2008", "01/02/2009", 2, 2},    // from the last day of a leap year
+        {"12/30/2009", "01/04/2010", 5, 3},      // into a new year
+        {"12/31/2008", "01/02/2009", 2, 2},      // from the last day of a leap year
         {"12/31/2007", "01/02/2009", 368, 264},  // over a whole leap year
     };
     for (const Case& c : cases) {
