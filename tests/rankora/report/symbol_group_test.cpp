@@ -116,8 +116,7 @@ TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
                 type_field = placed({{0, type_field}}, 9);
                 shown = shown.substr(0, 9);
             }
-            EXPECT_EQ(shown, type_field)
-                << "sort type " << type << " row " << row;
+            EXPECT_EQ(shown, type_field) << "sort type " << type << " row " << row;
         }
     }
 }
