@@ -158,6 +158,27 @@ TEST(ProgramFlow, MissingDirectoriesEndTheRunNamingThem) {
     }
 }
 
+// A report that could not be written is known before any price file is read.
+TEST(ProgramFlow, AnOutThatTakesNoReportEndsTheRunBeforeThePreScan) {
+    for (bool plain_file : {false, true}) {
+        TempDir dir;
+        makeWorkingDirectory();
+        std::filesystem::remove_all("OUT");
+        if (plain_file) writeFile("OUT", "not a directory");
+        platform::ScriptedConsole console({"2", "", "", "", "", "", "", "", "", "", "", ""});
+        ConsoleOut out{&console};
+        try {
+            runProgram(out);
+            ADD_FAILURE() << plain_file;
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, 76) << plain_file;
+            EXPECT_EQ(e.detail, "DIRECTORY OUT") << plain_file;
+        }
+        EXPECT_NE(console.output.find("WRITE OUTPUT FILE = "), std::string::npos);
+        EXPECT_EQ(console.output.find("READING "), std::string::npos) << console.output;
+    }
+}
+
 TEST(ProgramFlow, AnEmptyPriceFileEndsTheProgram) {
     TempDir dir;
     makeWorkingDirectory();
