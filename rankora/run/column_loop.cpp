@@ -1,9 +1,12 @@
 #include "rankora/run/column_loop.h"
 
+#include "rankora/indicators/close_range.h"
 #include "rankora/indicators/efficiency_ratio.h"
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/regression.h"
 #include "rankora/indicators/roc_column.h"
+#include "rankora/indicators/symbol_snapshot.h"
+#include "rankora/indicators/trailing_stop.h"
 #include "rankora/indicators/weighted_trend.h"
 
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
@@ -24,5 +27,11 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         storeRocColumn(tables, state.sym, state.col, computeRocColumn(history, settings, column));
 
         // Stochastic, the column's price-channel state and the money-flow index come here.
+
+        if (state.col == 1) {
+            storeCloseRange(tables, state.sym, computeCloseRange(out, history, settings));
+            storeSnapshot(tables, state.sym, computeSnapshot(history, settings));
+        }
     }
+    storeTrailingStop(tables, state.sym, computeTrailingStop(out, history, settings));
 }
