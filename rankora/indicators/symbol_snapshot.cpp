@@ -4,6 +4,7 @@
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/roc_column.h"
+#include "rankora/indicators/rsi_column.h"
 
 namespace {
 
@@ -54,6 +55,16 @@ SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& s
     result.roc_1 = changeOver(1, close, last_bar);
     result.roc_3 = changeOver(3, close, last_bar);
 
+    result.channels = computeSymbolChannels(history, settings);
+
+    SignalLine rsi = settings.rsi_smoothing == 3
+                         ? ewma_rsi_kernel(settings.rsi_period, settings.rsi_multiplier,
+                                           settings.rsi_signal_period, close, last_bar)
+                         : rsi_kernel(settings.rsi_period, settings.rsi_signal_period,
+                                      settings.rsi_smoothing, close, last_bar);
+    result.rsi_signal = rsi.signal;
+    result.rsi_diff = rsi.difference;
+
     float macd_now = macd_percent(settings.macd_period_a, settings.macd_period_b,
                                   settings.macd_multiplier, settings.macd_kind, close, last_bar);
     float macd_before =
@@ -78,6 +89,7 @@ void storeSnapshot(RunTables& tables, int16_t sym, const SnapshotResult& result)
     symbol.last_close = result.last_close;
     symbol.roc_1 = result.roc_1;
     symbol.roc_3 = result.roc_3;
+    storeSymbolChannels(tables, sym, result.channels);
     symbol.rsi_signal = result.rsi_signal;
     symbol.rsi_diff = result.rsi_diff;
     symbol.macd_pct = result.macd_pct;
