@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/rsi_column.h"
 #include "tests/rankora/indicators/price_series.h"
 
 namespace {
@@ -140,6 +141,90 @@ TEST(Snapshot, LastAndAverageVolume) {
     EXPECT_EQ(settings.volume_period, 1);
     settings.volume_period = 11;
     EXPECT_EQ(computeSnapshot(history, settings).avg_volume, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Snapshot, RsiSignalLineAndDistance) {
+    // A close that only rises has an index of 100 - 100 / 1001 on every bar, its signal line
+    // too; one that only falls has 0.
+    const float up = 100 - 100.0f / 1001;
+    const struct {
+        std::vector<float> closes;
+        float signal;
+    } steady[] = {{oneToTen(), up}, {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 0}};
+    for (const auto& c : steady) {
+        for (int16_t smoothing : {int16_t(0), int16_t(1), int16_t(2), int16_t(3)}) {
+            IndicatorSettings settings = simpleAverages();
+            settings.rsi_smoothing = smoothing;
+            settings.rsi_multiplier = 0.5f;
+            SnapshotResult r = computeSnapshot(historyOf(c.closes), settings);
+            EXPECT_NEAR(r.rsi_signal, c.signal, 1e-4) << smoothing;
+            EXPECT_NEAR(r.rsi_diff, 0, 1e-4) << smoothing;
+        }
+    }
+
+    // On a walk: the kernel of the smoothing with the RSI period and signal period of the
+    // settings (3 the ewma kernel with the multiplier).
+    std::vector<float> closes = walkingCloses(300);
+    PriceHistory history = historyOf(closes);
+    for (int16_t smoothing : {int16_t(0), int16_t(1), int16_t(2), int16_t(3)}) {
+        IndicatorSettings settings = simpleAverages();
+        settings.rsi_period = 14;
+        settings.rsi_signal_period = 9;
+        settings.rsi_smoothing = smoothing;
+        settings.rsi_multiplier = 0.5f;
+        SnapshotResult r = computeSnapshot(history, settings);
+        int16_t n = 14, s = 9;
+        SignalLine line = smoothing == 3 ? ewma_rsi_kernel(n, 0.5f, s, history.bar_close, 300)
+                                         : rsi_kernel(n, s, smoothing, history.bar_close, 300);
+        EXPECT_EQ(r.rsi_signal, line.signal) << smoothing;
+        EXPECT_EQ(r.rsi_diff, line.difference) << smoothing;
+        EXPECT_NE(r.rsi_diff, 0.0f) << smoothing;
+    }
+}
+
+TEST(Snapshot, RsiOfAShortHistory) {
+    // Fewer than rsi_period + 1 bars: nothing. Fewer than period + signal period: the signal
+    // line is the index itself, and the setting keeps the signal period of 1.
+    IndicatorSettings settings = simpleAverages();
+    settings.rsi_period = 14;
+    settings.rsi_signal_period = 9;
+    SnapshotResult r = computeSnapshot(historyOf(walkingCloses(14)), settings);
+    EXPECT_EQ(r.rsi_signal, 0.0f);
+    EXPECT_EQ(r.rsi_diff, 0.0f);
+    EXPECT_EQ(settings.rsi_signal_period, 9);
+
+    r = computeSnapshot(historyOf(walkingCloses(20)), settings);
+    EXPECT_GT(r.rsi_signal, 0.0f);
+    EXPECT_EQ(r.rsi_diff, 0.0f);
+    EXPECT_EQ(settings.rsi_signal_period, 1);
+}
+
+TEST(Snapshot, ChannelsAAndB) {
+    // Highs and lows one above and one below the close; the period A of 0 counts as 1.
+    PriceHistory history = historyOf(walkingCloses(100));
+    for (int i = 1; i <= 100; ++i) {
+        history.bar_high[i] = history.bar_close[i] + 1;
+        history.bar_low[i] = history.bar_close[i] - 1;
+    }
+    IndicatorSettings settings = simpleAverages();
+    settings.channel_price = 1;
+    settings.channel_period_a = 0;
+    settings.channel_period_b = 20;
+    SnapshotResult r = computeSnapshot(history, settings);
+    EXPECT_EQ(settings.channel_period_a, 1);
+    EXPECT_EQ(r.channels.state_a, channelBreakoutState(history, 1, 1));
+    EXPECT_EQ(r.channels.state_b, channelBreakoutState(history, 20, 1));
+    EXPECT_NE(r.channels.state_b, -1.0f);
+
+    RunTables tables;
+    sizeRunTables(tables, settings, 2);
+    storeSnapshot(tables, 2, r);
+    EXPECT_EQ(tables.symbols[2].channel_state_a, r.channels.state_a);
+    EXPECT_EQ(tables.symbols[2].channel_state_b, r.channels.state_b);
 }
 
 }  // namespace
