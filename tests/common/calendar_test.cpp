@@ -140,7 +140,7 @@ TEST(DateTextOfNumber, ReadsBackTheDateOfEveryDay) {
         for (int month = 1; month <= 12; ++month) {
             int length = kMonthDays[size_t(month - 1)] + (month == 2 && year % 4 == 0 ? 1 : 0);
             for (int day = 1; day <= length; ++day) {
-                char text[16];
+                char text[40];
                 std::snprintf(text, sizeof text, "%02d/%02d/%d", month, day, year);
                 EXPECT_EQ(dateTextOfNumber(dateNumberDouble(text)), text);
             }

@@ -17,7 +17,7 @@ std::string dateOf2026(int day) {
     int month = 0;
     while (day > kMonthDays[size_t(month)])
         day -= kMonthDays[size_t(month++)];
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%02d/%02d/2026", month + 1, day);
     return text;
 }

@@ -207,6 +207,32 @@ TEST(TrailingStop, HistoryWithoutABarToVisitKeepsTheStartState) {
     EXPECT_FLOAT_EQ(r.run_pct, (98.0f - 107) / 107 * 100);
 }
 
+TEST(TrailingStop, NegativePeriodStartsTheWalkAtBarOne) {
+    // ts_period -3: the start bar INT(-3) + 1 = -2 lies before the history and holds 0; the
+    // walk visits every bar from bar 1. The volatilities of fewer than one bar are those of
+    // one bar; a fixed stop of -3 % switches on every bar.
+    std::vector<float> values = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+    Stop fixed(stopSettings("FIX", -3, 2, 1, 0));
+    EXPECT_EQ(fixed.sides(values, 1), "LSLSLSLSLS");
+    for (const char* type : {"ATR", "SD", "HV"}) {
+        Stop stop(stopSettings(type, -3, 2, 1, 0));
+        TrailingStopResult r = stop.compute(smoothedHistory(values));
+        EXPECT_TRUE(r.computed) << type;
+        EXPECT_EQ(r.side, "LONG") << type;
+        EXPECT_EQ(r.anchor, 1.0f) << type;
+        EXPECT_EQ(r.reference, 59.0f) << type;
+        EXPECT_FLOAT_EQ(r.total, 18.0f) << type;
+    }
+    // Without a bar, the anchor stays before the history: a total against no close is 0.
+    Stop empty(stopSettings("FIX", -3, 2, 1, 0));
+    TrailingStopResult r = empty.compute(smoothedHistory({}));
+    EXPECT_TRUE(r.computed);
+    EXPECT_EQ(r.anchor, -2.0f);
+    EXPECT_EQ(r.bars, 2);
+    EXPECT_EQ(r.total, 0.0f);
+    EXPECT_EQ(r.run_pct, 0.0f);
+}
+
 // Closes with open, high and low of a rough daily range, repeatable.
 PriceHistory ohlcHistory(int bars) {
     std::vector<float> closes = walkingCloses(bars);
