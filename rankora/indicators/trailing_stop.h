@@ -26,6 +26,7 @@ float historicVolatility(int16_t n, const Series& close, int16_t b);
 //   "SD":  ts_multiplier x population standard deviation of the N closes / close x 100;
 //   "HV":  ts_multiplier x HV(N);
 //   any other type: ts_period.
+// The type texts are compared exactly.
 Series stopDistances(const PriceHistory& history, const IndicatorSettings& settings);
 
 struct TrailingStopResult {
@@ -38,7 +39,9 @@ struct TrailingStopResult {
     float stop = 0;         // smoothed stop distance at the last bar
     float delta = 0;        // |smoothed close against the reference| in percent
     int16_t turn_bars = 0;  // last_bar - extreme bar of the phase before the last switch
-    float run_pct = 0;      // close against the highest (LONG) or lowest (SHRT) close since
+    // Last close against the highest (LONG) or lowest (SHRT) close of the last turn_bars
+    // bars (at least one); 0 against an extreme of 0.
+    float run_pct = 0;
 };
 
 // The trailing stop of the symbol in `history` at its last bar. A ts_vol_smoothing below 1
