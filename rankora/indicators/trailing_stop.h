@@ -52,7 +52,8 @@ struct TrailingStopResult {
 // keeps the start state: LONG, anchor INT(ts_period) + 1 with the smoothed close there as
 // the reference, stop 0 and no earlier phase (turn_bars = last_bar). Bars before bar 0
 // (a negative ts_period) hold 0: the walk starts at bar 1 at the earliest, and a total
-// against a close of 0 is 0.
+// against a close of 0 is 0. A stop distance of exactly -100 % (or -50 %, for twice the
+// distance) has no stop level: the fatal error 11.
 TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& history,
                                        IndicatorSettings& settings);
 
