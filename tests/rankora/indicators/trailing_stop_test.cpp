@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.h"
 #include "platform/console.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "tests/rankora/indicators/price_series.h"
@@ -231,6 +232,20 @@ TEST(TrailingStop, NegativePeriodStartsTheWalkAtBarOne) {
     EXPECT_EQ(r.bars, 2);
     EXPECT_EQ(r.total, 0.0f);
     EXPECT_EQ(r.run_pct, 0.0f);
+}
+
+TEST(TrailingStop, DistanceWithoutAStopLevelIsDivisionByZero) {
+    // -100 % has no single stop level, -50 % no double one (looked at while the delay
+    // holds the switch back).
+    for (float period : {-100.0f, -50.0f}) {
+        Stop stop(stopSettings("FIX", period, 1, 1, 5));
+        try {
+            stop.compute(smoothedHistory(std::vector<float>(5, 100.0f)));
+            ADD_FAILURE() << "no error at " << period;
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, 11) << period;
+        }
+    }
 }
 
 // Closes with open, high and low of a rough daily range, repeatable.
