@@ -87,12 +87,14 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
                                  "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
                                  "\n"
                                  "\n";
+    // The histories are shorter than their close-range window of 21 bars: each of its two
+    // dated searches rings.
     const std::string symbol_loop =
         " IBM,  INT'L BUSINESS\n"
-        " MISS, * FILE NOT FOUND *\n"
+        "<BEL><BEL> MISS, * FILE NOT FOUND *\n"
         "<BEL> BAD/NAME, * BAD FILE NAME *\n"
         "<BEL> ABCDEFGH, LONG SYMBOL\n"
-        "\n"
+        "<BEL><BEL>\n"
         "\n"
         " FOR RESULTS, READ 02010202.TXT FILE IN 'OUT' DIRECTORY\n"
         "\n";

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,25 @@ TEST(SampleRun, TwoRunsOnTheBundledStocks) {
               std::string::npos);
     EXPECT_NE(screen.find(" FOR RESULTS, READ 01030202.TXT FILE IN 'OUT' DIRECTORY\n"),
               std::string::npos);
+
+    // One trailing-stop line per symbol after its column lines: the first run's settings
+    // have an ATR stop, the second run's a fixed one of 8 %.
+    const std::regex stop_line(
+        R"(  T-STOP\((ATR,14,3\.0|FIX,8\.0,1)\) (LONG|SHRT), \d+ BAR, TOTAL -?\d+\.\d%, )"
+        R"(STOP \d+\.\d%, DELTA \d+\.\d%, \(\d+%\))");
+    std::istringstream lines(screen);
+    std::string line, previous;
+    int atr_lines = 0, fixed_lines = 0;
+    while (std::getline(lines, line)) {
+        if (line.find("T-STOP") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, stop_line)) << line;
+            EXPECT_EQ(previous.substr(0, 12), "  TREND_IND(") << line;
+            (line.find("ATR") != std::string::npos ? atr_lines : fixed_lines) += 1;
+        }
+        previous = line;
+    }
+    EXPECT_EQ(atr_lines, 14);
+    EXPECT_EQ(fixed_lines, 14);
 
     checkReport(readFile("OUT/01010101.TXT"), ReportShape{2, 2, 1, 1, 1, {20, 50}}, 14);
     checkReport(readFile("OUT/01030202.TXT"), ReportShape{5, 3, 2, 2, 2, {15, 30, 40}}, 14);
