@@ -306,4 +306,25 @@ bool isDirectory(const std::string& name) {
     return directoryExists(resolvePath(name));
 }
 
+int probeReplace(const std::string& name) {
+    if (unusableName(name)) return kBadFileName;
+    std::string path = resolvePath(name);
+    if (directoryExists(path)) return errorNumber(EISDIR, path);
+    std::string directory = containingDirectory(path);
+    std::string stem = (directory == "." ? std::string() : directory + "/") + ".probe." +
+                       std::to_string(getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string probe = stem + std::to_string(attempt) + ".tmp";
+        int fd = openRetrying(probe, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return errorNumber(errno, path);
+        }
+        close(fd);
+        unlink(probe.c_str());
+        return 0;
+    }
+    return kPathFileAccessError;
+}
+
 }  // namespace platform

@@ -91,8 +91,8 @@ TEST(SymbolGroup, FirstRowPlacesDescriptionAfterTheSymbolAndMarksOldData) {
     }
 }
 
-// With one active column the TYPE field is at 53 and every row ends at its last field:
-// 97 in rows 1, 2, 3 and 8, 96 in the others; row 11 has 44 blanks after its label.
+// With one active column the TYPE field is at 53, followed by the trailing-stop field at 62;
+// row 11 has 44 blanks after its label.
 TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
     const int16_t marked_by_type[] = {0, 1, 2, 2, 4, 4, 5, 7, 8, 9, 11, 3, 0, 0, 0, 10};
     const char* labels[] = {"",      "ROC_W", "MA_W", "STOC", "MACD%", "RGR",
@@ -109,14 +109,14 @@ TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
         for (int row = 1; row <= 11; ++row) {
             std::string mark = row == marked_by_type[type] ? ">" : " ";
             std::string type_field = mark + labels[row];
+            std::string shown = lines[size_t(row - 1)].substr(53);
             if (row == 11) {
                 type_field += std::string(44, ' ');
             } else {
-                bool wide = row == 1 || row == 2 || row == 3 || row == 8;
-                type_field = placed({{0, type_field}}, (wide ? 97 : 96) - 53);
+                type_field = placed({{0, type_field}}, 9);
+                shown = shown.substr(0, 9);
             }
-            EXPECT_EQ(lines[size_t(row - 1)].substr(53), type_field)
-                << "sort type " << type << " row " << row;
+            EXPECT_EQ(shown, type_field) << "sort type " << type << " row " << row;
         }
     }
 }
@@ -156,7 +156,7 @@ TEST(SymbolGroup, OverlongCellContinuesOnANewLine) {
     std::vector<std::string> lines = groupLines(f, layout, 1);
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[5], placed({{7, "ROC(1)= 0.00%"}, {42, "12345 1234.5"}}));
-    EXPECT_EQ(lines[6], placed({{53, " SD RF"}}, 96));
+    EXPECT_EQ(lines[6].substr(0, 62), placed({{53, " SD RF"}}, 62));
     EXPECT_EQ(lines[7].substr(0, 20), placed({{7, "ROC(3)= 0.00%"}}, 20));
 }
 
