@@ -89,6 +89,19 @@ float trackedAverage(AverageTrack& track, int16_t kind, int16_t& n, float m, con
     return kind == 0 ? trackedEwma(track, series, bar) : trackedEmaK(track, series, bar);
 }
 
+float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
+                    int16_t bar) {
+    if (kernelForm() == KernelForm::plain || (kind != 0 && kind != 1))
+        return moving_average(kind, n, m, series, bar);
+    raisePeriod(n);
+    if (n > bar) return 0;
+    for (AverageTrack& track : tracks.kept)
+        if (serves(track, kind, n, m, series))
+            return trackedAverage(track, kind, n, m, series, bar);
+    tracks.kept.emplace_back();
+    return trackedAverage(tracks.kept.back(), kind, n, m, series, bar);
+}
+
 float walkedAtr(AtrWalk& walk, int16_t& n, const PriceHistory& history, int16_t bar) {
     float value;
     // The value at a bar from n on is the recursion state there: the first n bars were all

@@ -26,6 +26,14 @@ struct AverageTrack {
 float trackedAverage(AverageTrack& track, int16_t kind, int16_t& n, float m, const Series& series,
                      int16_t bar);
 
+// Tracks of several kinds, periods and series, each found again by what it serves.
+struct AverageTracks {
+    std::vector<AverageTrack> kept;
+};
+// moving_average(kind, n, m, series, bar) from the track of the pool that serves them.
+float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
+                    int16_t bar);
+
 // wilder_atr(n, history, bar) for bars 1, 2, 3, ... in turn. Once the previous bar lies past
 // the first n bars, the value follows from the one before it by one step of the recursion; the
 // bars up to `bar` must not change between two calls.

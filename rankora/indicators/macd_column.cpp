@@ -25,9 +25,12 @@ float percentAbove(float level, const Series& close, int16_t bar) {
 }  // namespace
 
 float macd_percent(int16_t& p1, int16_t& p2, float m, int16_t kind, const Series& close,
-                   int16_t bar) {
-    float slow = average(kind, p1, m, close, bar);
-    float fast = average(kind, p2, m, close, bar);
+                   int16_t bar, AverageTracks* tracks) {
+    const int16_t track_kind = kind == 1 ? 1 : 0;
+    float slow = tracks != nullptr ? pooledAverage(*tracks, track_kind, p1, m, close, bar)
+                                   : average(kind, p1, m, close, bar);
+    float fast = tracks != nullptr ? pooledAverage(*tracks, track_kind, p2, m, close, bar)
+                                   : average(kind, p2, m, close, bar);
     return float(double(percentAbove(slow, close, bar)) - double(percentAbove(fast, close, bar)));
 }
 
