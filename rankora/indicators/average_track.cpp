@@ -1,5 +1,7 @@
 #include "rankora/indicators/average_track.h"
 
+#include <algorithm>
+
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_form.h"
@@ -56,14 +58,16 @@ float trackedEwma(AverageTrack& track, const Series& series, int16_t bar) {
     return result;
 }
 
-float trackedEmaK(AverageTrack& track, const Series& series, int16_t bar) {
+void seedEmaK(AverageTrack& track, const Series& series) {
     int16_t n = track.n;
-    if (track.ema.empty()) {
-        // The seed at bar n, the multiplier-1 ewma of bars 1 to n.
-        track.ema.assign(size_t(n) + 1, 0.0f);
-        track.ema[size_t(n)] = ewma(n, 1.0f, series, n);
-        track.ema_k_factor = float(2.0 / double(checked16(track.n + 1)) * double(track.m));
-    }
+    // The seed at bar n, the multiplier-1 ewma of bars 1 to n.
+    track.ema.assign(size_t(n) + 1, 0.0f);
+    track.ema[size_t(n)] = ewma(n, 1.0f, series, n);
+    track.ema_k_factor = float(2.0 / double(checked16(track.n + 1)) * double(track.m));
+}
+
+float trackedEmaK(AverageTrack& track, const Series& series, int16_t bar) {
+    if (track.ema.empty()) seedEmaK(track, series);
     const double k = track.ema_k_factor;
     if (int(track.ema.size()) <= bar) {
         size_t from = track.ema.size();
@@ -89,17 +93,68 @@ float trackedAverage(AverageTrack& track, int16_t kind, int16_t& n, float m, con
     return kind == 0 ? trackedEwma(track, series, bar) : trackedEmaK(track, series, bar);
 }
 
+AverageTrack& trackFor(AverageTracks& tracks, int16_t kind, int16_t n, float m,
+                       const Series& series) {
+    raisePeriod(n);
+    for (AverageTrack& track : tracks.kept)
+        if (serves(track, kind, n, m, series)) return track;
+    tracks.kept.emplace_back();
+    startTrack(tracks.kept.back(), kind, n, m, series);
+    return tracks.kept.back();
+}
+
+void keepTrack(AverageTracks& tracks, int16_t kind, int16_t n, float m, const Series& series,
+               int16_t bar) {
+    if (kernelForm() == KernelForm::plain || kind != 1) return;
+    raisePeriod(n);
+    if (n > bar || bar > series.upper()) return;
+    AverageTrack& track = trackFor(tracks, kind, n, m, series);
+    if (track.ema.empty()) seedEmaK(track, series);
+}
+
+void advanceTogether(AverageTracks& tracks, int16_t bar) {
+    std::vector<AverageTrack*> pending;
+    for (AverageTrack& track : tracks.kept)
+        if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
+            bar <= track.series->upper())
+            pending.push_back(&track);
+    // Four recursions at a time: they do not wait for one another.
+    constexpr size_t kWidth = 4;
+    for (size_t first = 0; first < pending.size(); first += kWidth) {
+        const size_t count = std::min(kWidth, pending.size() - first);
+        AverageTrack* group[kWidth] = {};
+        size_t from = 0;
+        for (size_t g = 0; g < count; ++g) {
+            group[g] = pending[first + g];
+            from = std::max(from, group[g]->ema.size());
+        }
+        float v[kWidth] = {};
+        double k[kWidth] = {};
+        const float* x[kWidth] = {};
+        for (size_t g = 0; g < count; ++g) {
+            AverageTrack& track = *group[g];
+            if (track.ema.size() < from) trackedEmaK(track, *track.series, int16_t(from - 1));
+            track.ema.resize(size_t(bar) + 1);
+            v[g] = track.ema[from - 1];
+            k[g] = track.ema_k_factor;
+            x[g] = track.series->items.data();
+        }
+        for (size_t i = from; i <= size_t(bar); ++i) {
+            for (size_t g = 0; g < count; ++g) {
+                v[g] = float((double(x[g][i]) - double(v[g])) * k[g] + double(v[g]));
+                group[g]->ema[i] = v[g];
+            }
+        }
+    }
+}
+
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
                     int16_t bar) {
     if (kernelForm() == KernelForm::plain || (kind != 0 && kind != 1))
         return moving_average(kind, n, m, series, bar);
     raisePeriod(n);
     if (n > bar) return 0;
-    for (AverageTrack& track : tracks.kept)
-        if (serves(track, kind, n, m, series))
-            return trackedAverage(track, kind, n, m, series, bar);
-    tracks.kept.emplace_back();
-    return trackedAverage(tracks.kept.back(), kind, n, m, series, bar);
+    return trackedAverage(trackFor(tracks, kind, n, m, series), kind, n, m, series, bar);
 }
 
 float walkedAtr(AtrWalk& walk, int16_t& n, const PriceHistory& history, int16_t bar) {

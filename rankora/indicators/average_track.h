@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "rankora/tables/run_tables.h"
@@ -26,10 +27,22 @@ struct AverageTrack {
 float trackedAverage(AverageTrack& track, int16_t kind, int16_t& n, float m, const Series& series,
                      int16_t bar);
 
-// Tracks of several kinds, periods and series, each found again by what it serves.
+// Tracks of several kinds, periods and series, each found again by what it serves. A track
+// stays where it is while others are added.
 struct AverageTracks {
-    std::vector<AverageTrack> kept;
+    std::deque<AverageTrack> kept;
 };
+// The track of the pool that serves kind, n (raised to 1 in a copy, as the kernels raise it),
+// m and series; a new one when none does.
+AverageTrack& trackFor(AverageTracks& tracks, int16_t kind, int16_t n, float m,
+                       const Series& series);
+// In the fast form: a track for ema_k (kind 1) with n, m and series started when the pool has
+// none and n is at most `bar`. Nothing else changes: the caller's period is not raised.
+void keepTrack(AverageTracks& tracks, int16_t kind, int16_t n, float m, const Series& series,
+               int16_t bar);
+// Runs the ema_k recursions of the pool's tracks that have not reached `bar` side by side up
+// to `bar`: each value is the one its own recursion gives.
+void advanceTogether(AverageTracks& tracks, int16_t bar);
 // moving_average(kind, n, m, series, bar) from the track of the pool that serves them.
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
                     int16_t bar);

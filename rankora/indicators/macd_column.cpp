@@ -35,7 +35,7 @@ float macd_percent(int16_t& p1, int16_t& p2, float m, int16_t kind, const Series
 }
 
 MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                             ColumnSpec& column) {
+                             ColumnSpec& column, AverageTracks* tracks) {
     const Series& close = history.bar_close;
     const int16_t bar = history.last_bar;
     int16_t period = checked16(column.period_bars * column.days_per_bar);
@@ -52,7 +52,11 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     // The two averages as ema_k (kind 1) or ewma (any other kind), kept for every bar they
     // are asked at.
     const int16_t track_kind = kind == 1 ? 1 : 0;
-    AverageTrack slow_track, fast_track;
+    AverageTrack own_slow, own_fast;
+    AverageTrack& slow_track =
+        tracks != nullptr ? trackFor(*tracks, track_kind, period, m, close) : own_slow;
+    AverageTrack& fast_track =
+        tracks != nullptr ? trackFor(*tracks, track_kind, fast_period, m, close) : own_fast;
     auto percentAt = [&](int16_t at) {
         float slow = trackedAverage(slow_track, track_kind, period, m, close, at);
         float fast_average = trackedAverage(fast_track, track_kind, fast_period, m, close, at);

@@ -28,8 +28,9 @@ struct MacdResult {
 // raised to 1 in the column when below. The crossover search looks back at most one bar per
 // line of the price file, and at most 999 bars. A column period of 1, or one longer than the
 // history, gives zeros.
+// With `tracks` the averages are taken from the tracks kept there.
 MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                             ColumnSpec& column);
+                             ColumnSpec& column, AverageTracks* tracks = nullptr);
 
 // Stores the results of symbol `sym` in column `col`; the signed crossover count is negative
 // while the MACD percent is.

@@ -38,6 +38,16 @@ SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& s
     const float last_close = close[last_bar];
     SnapshotResult result;
     AverageTracks tracks;
+    // The ema_k recursions of every average are run side by side first.
+    const int16_t ma_kind = settings.ma_kind == 0 ? 0 : 1;
+    for (int k = 1; k <= 8; ++k)
+        keepTrack(tracks, ma_kind, settings.ma_periods[k], settings.ma_multiplier, close, last_bar);
+    for (int k = 1; k <= 6; ++k)
+        keepTrack(tracks, ma_kind, settings.bb_periods[k], settings.ma_multiplier, close, last_bar);
+    const int16_t macd_kind = settings.macd_kind == 1 ? 1 : 0;
+    keepTrack(tracks, macd_kind, settings.macd_period_a, settings.macd_multiplier, close, last_bar);
+    keepTrack(tracks, macd_kind, settings.macd_period_b, settings.macd_multiplier, close, last_bar);
+    advanceTogether(tracks, last_bar);
 
     for (int k = 1; k <= 8; ++k) {
         float a = average(tracks, settings, settings.ma_periods[k], close, last_bar);

@@ -46,7 +46,8 @@ const char* kindText(int16_t kind) {
 }  // namespace
 
 TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
-                                 const IndicatorSettings& settings, ColumnSpec& column) {
+                                 const IndicatorSettings& settings, ColumnSpec& column,
+                                 AverageTracks* tracks) {
     const Series& close = history.bar_close;
     const int16_t last_bar = history.last_bar;
     const int16_t dpb = column.days_per_bar;
@@ -122,7 +123,9 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     bool short_history = false;
     float r = change;  // an empty history leaves the last per-bar change
     float d0 = 0, d2 = 0;
-    AverageTrack x_track, roc_track, close_track;
+    AverageTrack x_track, roc_track, own_close_track;
+    AverageTrack& close_track =
+        tracks != nullptr ? trackFor(*tracks, kind, column_period, m, close) : own_close_track;
     for (int v = 1; v <= h; ++v) {
         int g = grouped - h + v;
         if (g < column.period_bars) short_history = true;
