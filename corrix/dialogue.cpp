@@ -26,7 +26,8 @@ std::string askAfterDiscard(ConsoleOut& out) {
 }
 
 [[noreturn]] void failAnswer(const std::string& answer, const FatalError& error) {
-    failRun("THE ANSWER \"" + answer + "\" IS OUT OF RANGE (" + errorText(error) + ")");
+    failRun("THE ANSWER \"" + answer + "\" IS OUT OF RANGE (" + errorText(error) + ")",
+            error.number);
 }
 
 }  // namespace
