@@ -97,7 +97,7 @@ Answers askAnswers(ConsoleOut& out) {
         readNumber(out, answers.right_side);
         answers.price_factor = splitFactor(answers.left_side, answers.right_side);
         lineEnd(out);
-        answers.volume_flag = "N";
+        answers.volume_flag.assign(1, 'N');
         writeText(out, " SPLIT VOLUME ADJUSTED (Y/N) ");
         readTextWithDefault(out, answers.volume_flag);
     } else {
