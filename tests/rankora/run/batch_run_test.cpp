@@ -95,7 +95,7 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
 
 struct UsageCase {
     const char* arguments;
-    const char* named;  // the option the message names
+    const char* named;  // how the message starts: the option it names
 };
 
 TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
@@ -114,7 +114,7 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         {"--data STOCKS --settings INDFAST.DAT --end-date 13/01/2025", "--end-date"},
         {"--data STOCKS --settings INDFAST.DAT --report ../SYMDIR.DAT", "--report"},
         {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type"},
-        {"--data STOCKS --settings INDFAST.DAT --colour", "--colour"},
+        {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
     };
     TempDir dir;
     copySample();
@@ -124,7 +124,8 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         Finished run = runRankora(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind(std::string("rankora: ") + c.named + ":", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("rankora: ") + c.named, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Usage: rankora"), std::string::npos);
         EXPECT_EQ(filesInOut(), 0);
     }
     EXPECT_EQ(readFile("SYMDIR.DAT"), symdir);
