@@ -169,10 +169,12 @@ Lines slice(const Lines& lines, size_t first, size_t count) {
 }
 
 // From the line that starts with `first` through the line that starts with `last`.
+// `occurrence` counts the lines that start with `first`; `last_occurrence` those that start
+// with `last` from there on.
 Lines fromThrough(const Lines& lines, const std::string& first, const std::string& last,
-                  int occurrence = 1) {
+                  int occurrence = 1, int last_occurrence = 1) {
     size_t begin = findLine(lines, first, 0, occurrence);
-    size_t end = findLine(lines, last, begin);
+    size_t end = findLine(lines, last, begin, last_occurrence);
     return slice(lines, begin, end - begin + 1);
 }
 
@@ -314,11 +316,11 @@ void dialogueExamples(const Options& options, Guide& guide) {
                                "3\n");
     requireStatus("the dialogue run", run, 0);
     const Lines& s = run.screen;
-    add(guide, "dialogue-out-of-range", fromThrough(s, "DATA DIRECTORY:", "ENTER CHOICE ", 1));
+    add(guide, "dialogue-out-of-range", fromThrough(s, "DATA DIRECTORY:", "ENTER CHOICE ", 1, 2));
     add(guide, "dialogue-column-out-of-range",
-        fromThrough(s, "RANK SORT COLUMN:", "ENTER COLUMN ", 2));
+        fromThrough(s, "RANK SORT COLUMN:", "ENTER COLUMN ", 1, 2));
     size_t change = findLine(s, "CHANGE .CSV END DATE");
-    add(guide, "dialogue-end-date", slice(s, change - 3, findLine(s, " ALTX,") - change + 3));
+    add(guide, "dialogue-end-date", slice(s, change - 3, findLine(s, " ALTX,") - change + 4));
     size_t second = findLine(s, " FOR RESULTS, READ");
     add(guide, "dialogue-second-run",
         slice(s, second + 2, findLine(s, "WRITE OUTPUT FILE =", second) - second - 1));
@@ -410,7 +412,7 @@ void errorExamples(const Options& options, Guide& guide) {
              replaceInFile(d / "STOCKS" / "ALTX.CSV", "1/10/2022,41.82,42.95,41.73,42.73,34006900",
                            "1/10/2022,41.82,42.95,41.73,42.73,34006900,0,0,0,0,0");
          },
-         one_run, 9, 4},
+         one_run, 9, 3},
         {"error-bad-symbol",
          [](const fs::path& d) { replaceInFile(d / "STOCKS.LST", "BNKR,", "BN/KR,"); },
          one_run + "3\n", 0, 0},
@@ -434,10 +436,8 @@ void errorExamples(const Options& options, Guide& guide) {
         RunResult run = runProgram(dir, options.rankora, c.answers);
         requireStatus(c.name, run, c.status);
         if (c.name == "error-bad-symbol") {
-            size_t first = findLine(run.screen, "READING ");
-            add(guide, "error-bad-symbol-prescan", slice(run.screen, first, 3));
-            size_t loop = findLine(run.screen, " BN/KR,", first + 2);
-            add(guide, "error-bad-symbol-loop", slice(run.screen, loop - 3, 5));
+            add(guide, "error-bad-symbol-prescan", slice(run.screen, findLine(run.screen, "READING "), 5));
+            add(guide, "error-bad-symbol-loop", fromThrough(run.screen, " GONE,", " FRMR,", 2));
             continue;
         }
         if (run.screen.size() < c.tail) throw ExampleFailure(c.name + ": too little output");
