@@ -427,6 +427,13 @@ void errorExamples(const Options& options, Guide& guide) {
              replaceInFile(d / "INDFAST.DAT", "2,NUMBER OF COLUMNS", "0,NUMBER OF COLUMNS");
          },
          "\n\n", 1, 2},
+        {"error-unexpected",
+         [](const fs::path& d) {
+             // A directory where the price file should be: it opens but cannot be read.
+             fs::remove(d / "STOCKS" / "CNDL.CSV");
+             fs::create_directory(d / "STOCKS" / "CNDL.CSV");
+         },
+         one_run + "\n", 75, 4},
         {"error-number-too-big", [](const fs::path&) {}, "\n\n\n40000\n", 6, 3},
         {"error-input-ended", [](const fs::path&) {}, "\n\n", 62, 4},
     };
@@ -572,6 +579,61 @@ int compareOrUpdate(const Options& options, std::vector<Page>& pages, const Guid
     return problems == 0 ? 0 : 1;
 }
 
+// The anchor a Markdown heading gets: lower case, blanks as hyphens, other punctuation
+// dropped.
+std::string headingAnchor(const std::string& heading) {
+    std::string anchor;
+    for (char c : heading) {
+        if (c >= 'A' && c <= 'Z')
+            anchor += char(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+            anchor += c;
+        else if (c == ' ')
+            anchor += '-';
+    }
+    return anchor;
+}
+
+// Every link from one guide page to another (or to a heading) must lead somewhere.
+int checkLinks(const std::vector<Page>& pages) {
+    std::map<std::string, std::set<std::string>> anchors;
+    for (const Page& page : pages) {
+        std::set<std::string>& own = anchors[page.path.filename().string()];
+        bool fenced = false;
+        for (const std::string& line : page.lines) {
+            if (startsWith(line, "```")) fenced = !fenced;
+            if (fenced || !startsWith(line, "#")) continue;
+            size_t text = line.find_first_not_of('#');
+            if (text != std::string::npos && line[text] == ' ')
+                own.insert(headingAnchor(line.substr(text + 1)));
+        }
+    }
+    int problems = 0;
+    for (const Page& page : pages) {
+        std::string name = page.path.filename().string();
+        for (const std::string& line : page.lines) {
+            for (size_t at = line.find("]("); at != std::string::npos;
+                 at = line.find("](", at + 2)) {
+                size_t end = line.find(')', at);
+                if (end == std::string::npos) break;
+                std::string target = line.substr(at + 2, end - at - 2);
+                if (target.find("://") != std::string::npos || startsWith(target, "../")) continue;
+                size_t hash = target.find('#');
+                std::string file = target.substr(0, hash);
+                std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
+                if (file.empty()) file = name;
+                auto found = anchors.find(file);
+                if (found == anchors.end() || (!anchor.empty() && !found->second.count(anchor))) {
+                    std::cerr << page.path.string() << ": the link (" << target
+                              << ") leads nowhere\n";
+                    ++problems;
+                }
+            }
+        }
+    }
+    return problems;
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -623,7 +685,9 @@ int main(int argc, char** argv) {
         quickStartExamples(options, guide);
         corrixExamples(options, guide);
         errorExamples(options, guide);
-        return compareOrUpdate(options, pages, guide);
+        int broken_links = checkLinks(pages);
+        int result = compareOrUpdate(options, pages, guide);
+        return broken_links == 0 ? result : 1;
     } catch (const ExampleFailure& failure) {
         std::cerr << "guide_examples: " << failure.what() << "\n";
     } catch (const fs::filesystem_error& failure) {
