@@ -118,8 +118,8 @@ struct RunResult {
 // Runs `program` in `dir` with `answers` on its standard input.
 RunResult runProgram(const fs::path& dir, const std::string& program, const std::string& answers) {
     writeFile(dir / "answers.in", answers);
-    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(program) +
-                          " < answers.in > screen.out 2>&1";
+    std::string command =
+        "cd " + quoted(dir.string()) + " && " + quoted(program) + " < answers.in > screen.out 2>&1";
     int raw = std::system(command.c_str());
     RunResult result;
     if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
@@ -245,8 +245,7 @@ void requireStatus(const std::string& what, const RunResult& run, int status) {
 
 const std::string& guideFile(const Guide& guide, const std::string& path) {
     auto found = guide.files.find(path);
-    if (found == guide.files.end())
-        throw ExampleFailure("the guide has no file block for " + path);
+    if (found == guide.files.end()) throw ExampleFailure("the guide has no file block for " + path);
     return found->second;
 }
 
@@ -262,8 +261,8 @@ void sampleFileExamples(const Options& options, Guide& guide) {
     add(guide, "settings-part-columns", fromOn(part, "5,NUMBER OF COLUMNS"));
     add(guide, "price-head", slice(fileLines(example / "STOCKS" / "ALTX.CSV"), 0, 4));
     add(guide, "price-padded-head", slice(fileLines(example / "STOCKS" / "CNDL.CSV"), 0, 3));
-    add(guide, "price-zero-close", linesUpTo(fileLines(example / "STOCKS" / "NRVA.CSV"),
-                                             "2/13/2026", 1, 1));
+    add(guide, "price-zero-close",
+        linesUpTo(fileLines(example / "STOCKS" / "NRVA.CSV"), "2/13/2026", 1, 1));
     add(guide, "price-negative-volume",
         linesUpTo(fileLines(example / "STOCKS" / "ALTX.CSV"), "7/17/2026", 1, 1));
     add(guide, "price-low-spike",
@@ -350,7 +349,8 @@ void quickStartExamples(const Options& options, Guide& guide) {
     fs::create_directories(dir / "OUT");
     RunResult run = runProgram(dir, options.rankora, "\n\n\n\n\n\n2\n");
     requireStatus("the quick-start run", run, 0);
-    add(guide, "quick-start-screen", fromThrough(run.screen, "DATA DIRECTORY:", "ENTER CHOICE ", 2));
+    add(guide, "quick-start-screen",
+        fromThrough(run.screen, "DATA DIRECTORY:", "ENTER CHOICE ", 2));
     Lines report = fileLines(dir / "OUT" / "01010101.TXT");
     add(guide, "quick-start-report", report);
 }
@@ -358,7 +358,8 @@ void quickStartExamples(const Options& options, Guide& guide) {
 // corrix: a split and a dividend on copies of sample price files.
 void corrixExamples(const Options& options, Guide& guide) {
     fs::path dir = sampleCopy(options, "corrix-split");
-    RunResult split = runProgram(dir, options.corrix, "1\n2\n1\nY\n2026\n6\n15\nSTOCKS\\CNDL.CSV\n");
+    RunResult split =
+        runProgram(dir, options.corrix, "1\n2\n1\nY\n2026\n6\n15\nSTOCKS\\CNDL.CSV\n");
     requireStatus("the corrix split", split, 0);
     add(guide, "corrix-split-screen", split.screen);
     add(guide, "corrix-split-before",
@@ -400,8 +401,8 @@ void errorExamples(const Options& options, Guide& guide) {
     const std::string one_run = "\n\n\n\n\n\n";
     const std::vector<ErrorCase> cases{
         {"error-no-symdir", [](const fs::path& d) { fs::remove(d / "SYMDIR.DAT"); }, "", 53, 3},
-        {"error-no-settings", [](const fs::path& d) { fs::remove(d / "INDFAST.DAT"); }, "\n\n",
-         53, 4},
+        {"error-no-settings", [](const fs::path& d) { fs::remove(d / "INDFAST.DAT"); }, "\n\n", 53,
+         4},
         {"error-no-data-directory", [](const fs::path& d) { fs::remove_all(d / "STOCKS"); },
          one_run, 76, 3},
         {"error-no-out", [](const fs::path& d) { fs::remove_all(d / "OUT"); }, one_run, 76, 3},
@@ -418,8 +419,8 @@ void errorExamples(const Options& options, Guide& guide) {
          one_run + "3\n", 0, 0},
         {"error-settings-short",
          [](const fs::path& d) {
-             replaceInFile(d / "INDFAST.DAT", "10,5,1.0,1,4,3,COLUMN 2: 10 WEEKLY BARS EMA (50 DAYS)\r\n",
-                           "");
+             replaceInFile(d / "INDFAST.DAT",
+                           "10,5,1.0,1,4,3,COLUMN 2: 10 WEEKLY BARS EMA (50 DAYS)\r\n", "");
          },
          "\n\n", 62, 3},
         {"error-no-column",
@@ -443,7 +444,8 @@ void errorExamples(const Options& options, Guide& guide) {
         RunResult run = runProgram(dir, options.rankora, c.answers);
         requireStatus(c.name, run, c.status);
         if (c.name == "error-bad-symbol") {
-            add(guide, "error-bad-symbol-prescan", slice(run.screen, findLine(run.screen, "READING "), 5));
+            add(guide, "error-bad-symbol-prescan",
+                slice(run.screen, findLine(run.screen, "READING "), 5));
             add(guide, "error-bad-symbol-loop", fromThrough(run.screen, " GONE,", " FRMR,", 2));
             continue;
         }
@@ -522,8 +524,8 @@ void showDifference(const Lines& guide, const Lines& program) {
     std::cerr << "    first difference at line " << i + 1 << " of the block:\n";
     std::cerr << "      guide:   " << (i < guide.size() ? "\"" + guide[i] + "\"" : "(no line)")
               << "\n";
-    std::cerr << "      program: "
-              << (i < program.size() ? "\"" + program[i] + "\"" : "(no line)") << "\n";
+    std::cerr << "      program: " << (i < program.size() ? "\"" + program[i] + "\"" : "(no line)")
+              << "\n";
 }
 
 int compareOrUpdate(const Options& options, std::vector<Page>& pages, const Guide& guide) {
