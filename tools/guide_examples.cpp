@@ -349,8 +349,7 @@ void quickStartExamples(const Options& options, Guide& guide) {
     fs::create_directories(dir / "OUT");
     RunResult run = runProgram(dir, options.rankora, "\n\n\n\n\n\n2\n");
     requireStatus("the quick-start run", run, 0);
-    add(guide, "quick-start-screen",
-        fromThrough(run.screen, "DATA DIRECTORY:", "ENTER CHOICE ", 2));
+    add(guide, "quick-start-screen", fromThrough(run.screen, "READING ", "ENTER CHOICE "));
     Lines report = fileLines(dir / "OUT" / "01010101.TXT");
     add(guide, "quick-start-report", report);
 }
