@@ -184,27 +184,45 @@ Lines fromOn(const Lines& lines, const std::string& first, int occurrence = 1) {
     return slice(lines, begin, lines.size() - begin);
 }
 
-// The symbol group of `symb` in a report (its eleven rows) with the line after it.
+bool isLastGroupRow(const std::string& line) {
+    std::string text = trimEnd(line);
+    return startsWith(text, " ") && text.size() > 4 &&
+           text.compare(text.size() - 4, 4, " ROC") == 0;
+}
+
+// The symbol group that starts at line `first` of a report: its eleven rows (more lines when
+// a row is too long for its fields and goes on in a new line), up to the row whose TYPE is
+// ROC, and the marker or period line after it.
+Lines groupAt(const Lines& report, size_t first) {
+    for (size_t i = first + 10; i + 1 < report.size(); ++i)
+        if (isLastGroupRow(report[i])) return slice(report, first, i - first + 2);
+    throw ExampleFailure("no symbol group starts at line " + std::to_string(first + 1));
+}
+
+// The group of the symbol at rank `rank` (1 = first).
+Lines rankedGroup(const Lines& report, int rank) {
+    size_t first = 7;
+    for (int k = 1; k < rank; ++k)
+        first += groupAt(report, first).size();
+    return groupAt(report, first);
+}
+
+// The symbol group of `symb` in a report.
 Lines reportGroup(const Lines& report, const std::string& symb) {
     for (size_t i = 7; i < report.size(); ++i) {
         const std::string& line = report[i];
         if (line.size() > symb.size() + 1 && line.compare(1, symb.size(), symb) == 0 &&
             line[symb.size() + 1] == ' ')
-            return slice(report, i, 12);
+            return groupAt(report, i);
     }
     throw ExampleFailure("the report holds no group of " + symb);
 }
 
-// What follows the last symbol group: the legend and the summary lines. The last row of a
-// group ends with its TYPE label ROC; the marker or period line follows it.
+// What follows the last symbol group: the legend and the summary lines.
 Lines reportEnd(const Lines& report) {
     size_t last_row = 0;
-    for (size_t i = 7; i < report.size(); ++i) {
-        std::string line = trimEnd(report[i]);
-        if (startsWith(line, " ") && line.size() > 4 &&
-            line.compare(line.size() - 4, 4, " ROC") == 0)
-            last_row = i;
-    }
+    for (size_t i = 7; i < report.size(); ++i)
+        if (isLastGroupRow(report[i])) last_row = i;
     if (last_row == 0 || last_row + 2 > report.size())
         throw ExampleFailure("the report holds no symbol group");
     return slice(report, last_row + 2, report.size() - last_row - 2);
@@ -288,8 +306,8 @@ void sampleRunExamples(const Options& options, Guide& guide) {
 
     Lines report = fileLines(dir / "OUT" / "01010101.TXT");
     add(guide, "report-header", slice(report, 0, 7));
-    add(guide, "report-first-group", slice(report, 7, 12));
-    add(guide, "report-second-group", slice(report, 19, 12));
+    add(guide, "report-first-group", rankedGroup(report, 1));
+    add(guide, "report-second-group", rankedGroup(report, 2));
     add(guide, "report-old-group", reportGroup(report, "STLW"));
     add(guide, "report-end", reportEnd(report));
 }
