@@ -300,7 +300,8 @@ void sampleRunExamples(const Options& options, Guide& guide) {
     add(guide, "screen-sort-type", fromThrough(s, "RANK SORT TYPE:", "ENTER TYPE "));
     add(guide, "screen-report-name", fromThrough(s, "WRITE OUTPUT FILE =", "WRITE OUTPUT FILE ="));
     add(guide, "screen-prescan", fromThrough(s, "READING ", "CHANGE .CSV END DATE"));
-    add(guide, "screen-progress", slice(s, findLine(s, " ALTX,"), 7));
+    size_t altx = findLine(s, " ALTX,");
+    add(guide, "screen-progress", slice(s, altx, findLine(s, " MEDIQ,", altx) - altx));
     add(guide, "screen-bar-check", slice(s, findLine(s, "       MCRO,"), 2));
     add(guide, "screen-closing", fromThrough(s, " FOR RESULTS, READ", "ENTER CHOICE "));
 
