@@ -405,7 +405,7 @@ struct ErrorCase {
     std::function<void(const fs::path&)> breakIt;
     std::string answers;
     int status;
-    size_t tail;  // last lines of the screen shown
+    std::string from;  // the excerpt runs from the last line that starts with this text
 };
 
 void replaceInFile(const fs::path& path, const std::string& from, const std::string& to) {
@@ -418,43 +418,46 @@ void replaceInFile(const fs::path& path, const std::string& from, const std::str
 void errorExamples(const Options& options, Guide& guide) {
     const std::string one_run = "\n\n\n\n\n\n";
     const std::vector<ErrorCase> cases{
-        {"error-no-symdir", [](const fs::path& d) { fs::remove(d / "SYMDIR.DAT"); }, "", 53, 3},
+        {"error-no-symdir", [](const fs::path& d) { fs::remove(d / "SYMDIR.DAT"); }, "", 53,
+         "ERROR #"},
         {"error-no-settings", [](const fs::path& d) { fs::remove(d / "INDFAST.DAT"); }, "\n\n", 53,
-         4},
+         "ENTER CHOICE "},
         {"error-no-data-directory", [](const fs::path& d) { fs::remove_all(d / "STOCKS"); },
-         one_run, 76, 3},
-        {"error-no-out", [](const fs::path& d) { fs::remove_all(d / "OUT"); }, one_run, 76, 3},
+         one_run, 76, "ERROR #"},
+        {"error-no-out", [](const fs::path& d) { fs::remove_all(d / "OUT"); }, one_run, 76,
+         "ERROR #"},
         {"error-empty-price-file",
-         [](const fs::path& d) { writeFile(d / "STOCKS" / "CNDL.CSV", ""); }, one_run, 62, 3},
+         [](const fs::path& d) { writeFile(d / "STOCKS" / "CNDL.CSV", ""); }, one_run, 62,
+         "ERROR #"},
         {"error-eleven-fields",
          [](const fs::path& d) {
              replaceInFile(d / "STOCKS" / "ALTX.CSV", "1/10/2022,41.82,42.95,41.73,42.73,34006900",
                            "1/10/2022,41.82,42.95,41.73,42.73,34006900,0,0,0,0,0");
          },
-         one_run, 9, 3},
+         one_run, 9, "ERROR #"},
         {"error-bad-symbol",
          [](const fs::path& d) { replaceInFile(d / "STOCKS.LST", "BNKR,", "BN/KR,"); },
-         one_run + "3\n", 0, 0},
+         one_run + "3\n", 0, ""},
         {"error-settings-short",
          [](const fs::path& d) {
              replaceInFile(d / "INDFAST.DAT",
                            "10,5,1.0,1,4,3,COLUMN 2: 10 WEEKLY BARS EMA (50 DAYS)\r\n", "");
          },
-         "\n\n", 62, 3},
+         "\n\n", 62, "ERROR #"},
         {"error-no-column",
          [](const fs::path& d) {
              replaceInFile(d / "INDFAST.DAT", "2,NUMBER OF COLUMNS", "0,NUMBER OF COLUMNS");
          },
-         "\n\n", 1, 2},
+         "\n\n", 1, "ENTER CHOICE "},
         {"error-unexpected",
          [](const fs::path& d) {
              // A directory where the price file should be: it opens but cannot be read.
              fs::remove(d / "STOCKS" / "CNDL.CSV");
              fs::create_directory(d / "STOCKS" / "CNDL.CSV");
          },
-         one_run + "\n", 75, 4},
-        {"error-number-too-big", [](const fs::path&) {}, "\n\n\n40000\n", 6, 3},
-        {"error-input-ended", [](const fs::path&) {}, "\n\n", 62, 4},
+         one_run + "\n", 75, "READING "},
+        {"error-number-too-big", [](const fs::path&) {}, "\n\n\n40000\n", 6, "ENTER TYPE "},
+        {"error-input-ended", [](const fs::path&) {}, "\n\n", 62, "ENTER COLUMN "},
     };
     for (const ErrorCase& c : cases) {
         fs::path dir = sampleCopy(options, c.name);
@@ -467,8 +470,11 @@ void errorExamples(const Options& options, Guide& guide) {
             add(guide, "error-bad-symbol-loop", fromThrough(run.screen, " GONE,", " FRMR,", 2));
             continue;
         }
-        if (run.screen.size() < c.tail) throw ExampleFailure(c.name + ": too little output");
-        add(guide, c.name, slice(run.screen, run.screen.size() - c.tail, c.tail));
+        size_t first = run.screen.size();
+        while (first > 0 && !startsWith(run.screen[first - 1], c.from))
+            --first;
+        if (first == 0) throw ExampleFailure(c.name + ": no line starts with \"" + c.from + "\"");
+        add(guide, c.name, slice(run.screen, first - 1, run.screen.size() - first + 1));
     }
 }
 
