@@ -30,6 +30,7 @@ void writeOutputCsv(const PriceTable& table) {
     int error = platform::replaceFile(kOutputFile, outputCsvText(table));
     if (error != 0) {
         failRun(std::string("CANNOT WRITE ") + kOutputFile + ": " + errorMeaning(error) +
-                " (ERROR #" + std::to_string(error) + ")");
+                    " (ERROR #" + std::to_string(error) + ")",
+                error);
     }
 }

@@ -148,7 +148,7 @@ std::string resolvePath(const std::string& name) {
     std::string resolved;
     size_t pos = 0;
     if (!name.empty() && isSeparator(name[0])) {
-        resolved = "/";
+        resolved.push_back('/');
         while (pos < name.size() && isSeparator(name[pos]))
             ++pos;
     }
@@ -277,7 +277,8 @@ int replaceFile(const std::string& name, const std::string& contents) {
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     // Short enough that a temporary name never fails where the target name would not.
-    std::string stem = "." + base.substr(0, 200) + "." + std::to_string(getpid()) + ".";
+    std::string stem(1, '.');
+    stem += base.substr(0, 200) + "." + std::to_string(getpid()) + ".";
 
     std::string temporary;
     int fd = -1;

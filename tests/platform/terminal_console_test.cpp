@@ -58,7 +58,7 @@ TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
     tcgetattr(child.terminal_fd, &after);
 
     EXPECT_EQ(child.output,
-              "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? hello\r\nREAD [hello]\r\n"
+              "\033[92mTYPE AHEAD NOW\r\n\033[39mANSWER? hello\r\nREAD [hello]\r\n"
               "AGAIN? \r\nREAD []\r\n\033[95mDONE\r\nBYE\033[0m");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 0);
@@ -82,7 +82,7 @@ TEST(TerminalConsoleInTerminal, EndOfInputTypedAtAPromptEndsTheAnswers) {
     tcgetattr(child.terminal_fd, &after);
 
     EXPECT_EQ(child.output,
-              "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? abc\r\nREAD [abc]\r\n"
+              "\033[92mTYPE AHEAD NOW\r\n\033[39mANSWER? abc\r\nREAD [abc]\r\n"
               "AGAIN? \r\nINPUT ENDED\r\n\033[0m");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 3);

@@ -189,7 +189,7 @@ TEST(SymbolGroup, ExtraLinesAlternate) {
     ReportFixture f = makeReportFixture(3, 2, 3);
     f.run.sort_column = 2;
     for (int16_t slot = 1; slot <= 3; ++slot) {
-        addSymbol(f, slot, "S" + std::to_string(slot), "FUND", "GROWTH");
+        addSymbol(f, slot, 'S' + std::to_string(slot), "FUND", "GROWTH");
         f.tables.symbols[slot].sort_index = slot;
     }
     std::string marker = placed({{56, "#"}}, 124);

@@ -74,14 +74,17 @@ void checkReport(const std::string& text, const ReportShape& shape, int symbols)
     EXPECT_EQ(lines[1].substr(0, 16), " NAME: US STOCKS");
     EXPECT_EQ(lines[5].substr(0, 41), " SYMB  DESCRIPTION                RANK   ");
     EXPECT_EQ(lines[5].substr(size_t(41 + 11 * a), 5), " TYPE");
-    EXPECT_EQ(lines[6], " " + std::string(11 * c + 98, '-'));
+    std::string rule(size_t(11 * c + 99), '-');
+    rule[0] = ' ';
+    EXPECT_EQ(lines[6], rule);
     double previous_key = 1e30;
     int previous_rank = 101;
     for (int g = 0; g < symbols; ++g) {
         SCOPED_TRACE("group " + std::to_string(g + 1));
         const std::string* rows = &lines[size_t(7 + 12 * g)];
         for (int r = 0; r < 11; ++r) {
-            std::string type = (r + 1 == shape.marked_row ? ">" : " ") + std::string(kLabels[r]);
+            std::string type(1, r + 1 == shape.marked_row ? '>' : ' ');
+            type += kLabels[r];
             EXPECT_EQ(rows[r].substr(size_t(42 + 11 * a), type.size()), type) << rows[r];
         }
         EXPECT_EQ(rows[10].size(), size_t(42 + 11 * a + 4 + 44));  // " ROC" and 44 blanks
