@@ -62,16 +62,22 @@ double numericValue(std::string_view text) {
         if (text[i] == '+') start = i + 1;
         ++i;
     }
+    // The digits are gathered into an integer as they are passed, while there are at most 18.
     size_t digits = 0;
+    int decimals = 0;
+    int64_t whole = 0;
     while (i < text.size() && isDigit(text[i])) {
+        if (digits < 18) whole = whole * 10 + (text[i] - '0');
         ++i;
         ++digits;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
         while (i < text.size() && isDigit(text[i])) {
+            if (digits < 18) whole = whole * 10 + (text[i] - '0');
             ++i;
             ++digits;
+            ++decimals;
         }
     }
     if (digits == 0) return 0;
@@ -96,18 +102,6 @@ double numericValue(std::string_view text) {
     if (direct && digits <= 15 && !has_exponent) {
         static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        int64_t whole = 0;
-        int decimals = 0;
-        bool after_point = false;
-        for (size_t k = start; k < i; ++k) {
-            char c = text[k];
-            if (c == '.') {
-                after_point = true;
-            } else if (c != '-') {
-                whole = whole * 10 + (c - '0');
-                if (after_point) ++decimals;
-            }
-        }
         double value = double(whole) / kPowers[decimals];
         return text[start] == '-' ? -value : value;
     }

@@ -118,8 +118,8 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
         if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
             bar <= track.series->upper())
             pending.push_back(&track);
-    // Four recursions at a time: they do not wait for one another.
-    constexpr size_t kWidth = 4;
+    // Eight recursions at a time: they do not wait for one another.
+    constexpr size_t kWidth = 8;
     for (size_t first = 0; first < pending.size(); first += kWidth) {
         const size_t count = std::min(kWidth, pending.size() - first);
         AverageTrack* group[kWidth] = {};

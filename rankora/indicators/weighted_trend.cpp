@@ -123,9 +123,17 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     bool short_history = false;
     float r = change;  // an empty history leaves the last per-bar change
     float d0 = 0, d2 = 0;
-    AverageTrack x_track, roc_track, own_close_track;
+    AverageTrack own_close_track;
     AverageTrack& close_track =
         tracks != nullptr ? trackFor(*tracks, kind, column_period, m, close) : own_close_track;
+    // The averages of the grouped closes (or cumulative changes) and of the grouped changes:
+    // in the fast form their ema_k recursions run side by side first.
+    AverageTracks grouped_tracks;
+    keepTrack(grouped_tracks, kind, column.period_bars, m, x, grouped);
+    keepTrack(grouped_tracks, kind, column.period_bars, m, gb_roc, grouped);
+    advanceTogether(grouped_tracks, grouped);
+    AverageTrack& x_track = trackFor(grouped_tracks, kind, column.period_bars, m, x);
+    AverageTrack& roc_track = trackFor(grouped_tracks, kind, column.period_bars, m, gb_roc);
     for (int v = 1; v <= h; ++v) {
         int g = grouped - h + v;
         if (g < column.period_bars) short_history = true;
