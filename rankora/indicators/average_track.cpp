@@ -1,6 +1,7 @@
 #include "rankora/indicators/average_track.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
@@ -118,34 +119,85 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
         if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
             bar <= track.series->upper())
             pending.push_back(&track);
-    // Eight recursions at a time: they do not wait for one another.
-    constexpr size_t kWidth = 8;
-    for (size_t first = 0; first < pending.size(); first += kWidth) {
-        const size_t count = std::min(kWidth, pending.size() - first);
-        AverageTrack* group[kWidth] = {};
+    // Four recursions at a time: they do not wait for one another. A group of fewer runs its
+    // last track more than once, which writes the same values again.
+    for (size_t first = 0; first < pending.size(); first += 4) {
+        AverageTrack* group[4];
         size_t from = 0;
-        for (size_t g = 0; g < count; ++g) {
-            group[g] = pending[first + g];
+        for (size_t g = 0; g < 4; ++g) {
+            group[g] = pending[std::min(first + g, pending.size() - 1)];
             from = std::max(from, group[g]->ema.size());
         }
-        float v[kWidth] = {};
-        double k[kWidth] = {};
-        const float* x[kWidth] = {};
-        for (size_t g = 0; g < count; ++g) {
-            AverageTrack& track = *group[g];
-            if (track.ema.size() < from) trackedEmaK(track, *track.series, int16_t(from - 1));
-            track.ema.resize(size_t(bar) + 1);
-            v[g] = track.ema[from - 1];
-            k[g] = track.ema_k_factor;
-            x[g] = track.series->items.data();
-        }
+        for (AverageTrack* track : group)
+            if (track->ema.size() < from) trackedEmaK(*track, *track->series, int16_t(from - 1));
+        for (AverageTrack* track : group)
+            track->ema.resize(size_t(bar) + 1);
+        const float *x0 = group[0]->series->items.data(), *x1 = group[1]->series->items.data(),
+                    *x2 = group[2]->series->items.data(), *x3 = group[3]->series->items.data();
+        float *e0 = group[0]->ema.data(), *e1 = group[1]->ema.data(), *e2 = group[2]->ema.data(),
+              *e3 = group[3]->ema.data();
+        const double k0 = group[0]->ema_k_factor, k1 = group[1]->ema_k_factor,
+                     k2 = group[2]->ema_k_factor, k3 = group[3]->ema_k_factor;
+        float v0 = e0[from - 1], v1 = e1[from - 1], v2 = e2[from - 1], v3 = e3[from - 1];
         for (size_t i = from; i <= size_t(bar); ++i) {
-            for (size_t g = 0; g < count; ++g) {
-                v[g] = float((double(x[g][i]) - double(v[g])) * k[g] + double(v[g]));
-                group[g]->ema[i] = v[g];
-            }
+            v0 = float((double(x0[i]) - double(v0)) * k0 + double(v0));
+            v1 = float((double(x1[i]) - double(v1)) * k1 + double(v1));
+            v2 = float((double(x2[i]) - double(v2)) * k2 + double(v2));
+            v3 = float((double(x3[i]) - double(v3)) * k3 + double(v3));
+            e0[i] = v0;
+            e1[i] = v1;
+            e2[i] = v2;
+            e3[i] = v3;
         }
     }
+}
+
+Series standardDeviations(int16_t n, const Series& series, int16_t last) {
+    Series result;
+    result.size(last);
+    if (kernelForm() == KernelForm::plain || last > series.upper()) {
+        for (int b = 1; b <= last; ++b) {
+            int16_t period = n;
+            result[b] = population_stdev(period, series, int16_t(b));
+        }
+        return result;
+    }
+    raisePeriod(n);  // population_stdev raises it only where n <= b, to the same effect
+    const double count = n;
+    const float* x = series.items.data();
+    // Four windows at a time, each summed in its own order: the sums do not wait for one
+    // another.
+    int b = n;
+    for (; b + 3 <= last; b += 4) {
+        const int first = b - n + 1;
+        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int i = first; i <= b; ++i) {
+            s0 = float(double(s0) + double(x[i]));
+            s1 = float(double(s1) + double(x[i + 1]));
+            s2 = float(double(s2) + double(x[i + 2]));
+            s3 = float(double(s3) + double(x[i + 3]));
+        }
+        const double m0 = float(double(s0) / count), m1 = float(double(s1) / count),
+                     m2 = float(double(s2) / count), m3 = float(double(s3) / count);
+        float q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+        for (int i = first; i <= b; ++i) {
+            double d0 = double(x[i]) - m0, d1 = double(x[i + 1]) - m1;
+            double d2 = double(x[i + 2]) - m2, d3 = double(x[i + 3]) - m3;
+            q0 = float(double(q0) + d0 * d0);
+            q1 = float(double(q1) + d1 * d1);
+            q2 = float(double(q2) + d2 * d2);
+            q3 = float(double(q3) + d3 * d3);
+        }
+        result[b] = float(std::sqrt(double(q0) / count));
+        result[b + 1] = float(std::sqrt(double(q1) / count));
+        result[b + 2] = float(std::sqrt(double(q2) / count));
+        result[b + 3] = float(std::sqrt(double(q3) / count));
+    }
+    for (; b <= last; ++b) {
+        int16_t period = n;
+        result[b] = population_stdev(period, series, int16_t(b));
+    }
+    return result;
 }
 
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,

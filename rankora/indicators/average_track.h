@@ -47,6 +47,10 @@ void advanceTogether(AverageTracks& tracks, int16_t bar);
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
                     int16_t bar);
 
+// population_stdev(n, series, b) for every bar b from 1 to last (the caller's n unchanged);
+// the fast form sums four windows side by side, each in its own order.
+Series standardDeviations(int16_t n, const Series& series, int16_t last);
+
 // wilder_atr(n, history, bar) for bars 1, 2, 3, ... in turn. Once the previous bar lies past
 // the first n bars, the value follows from the one before it by one step of the recursion; the
 // bars up to `bar` must not change between two calls.

@@ -5,6 +5,7 @@
 
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/window_search.h"
 
@@ -83,8 +84,9 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
     const int16_t n = toInt16(settings.ts_period);
     Series distance;
     distance.size(history.last_bar);
-    Series atr;
+    Series atr, deviations;
     if (type == "ATR") atr = atrSeries(history, n);
+    if (type == "SD") deviations = standardDeviations(n, close, history.last_bar);
     for (int b = 1; b <= history.last_bar; ++b) {
         const int16_t bar = int16_t(b);
         if (type == "ATR") {
@@ -93,9 +95,7 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
             else
                 distance[b] = float(divide(multiplier * double(atr[b]), double(close[b])) * 100);
         } else if (type == "SD") {
-            int16_t period = n;
-            float deviation = population_stdev(period, close, bar);
-            distance[b] = float(divide(multiplier * double(deviation), double(close[b])) * 100);
+            distance[b] = float(divide(multiplier * double(deviations[b]), double(close[b])) * 100);
         } else if (type == "HV") {
             distance[b] = float(multiplier * double(historicVolatility(n, close, bar)));
         } else {
