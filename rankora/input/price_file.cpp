@@ -26,14 +26,13 @@ struct LineFields {
 void splitFields(std::string_view line, LineFields& fields) {
     fields.count = 1;
     size_t start = 0;
-    for (;;) {
-        size_t comma = line.find(',', start);
-        if (comma == std::string_view::npos) break;
-        fields.field[fields.count] = line.substr(start, comma - start);
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != ',') continue;
+        fields.field[fields.count] = line.substr(start, at - start);
         if (fields.count == kMaxFields)
             fatalError(kSubscriptOutOfRange, "PRICE LINE " + std::string(line));
         ++fields.count;
-        start = comma + 1;
+        start = at + 1;
     }
     fields.field[fields.count] = line.substr(start);
 }
@@ -118,7 +117,6 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
     size_t next = 0;
     AtrWalk atr_walk;
     LineFields fields;
-    std::string date;
     double next_poll = 0;  // the keyboard is looked at on the first line
     for (;;) {
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
@@ -126,9 +124,12 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
         if (isBlank(line)) break;
         splitFields(line, fields);
         float number = 0;
+        std::string& date = history.bar_date[i];
         lineDate(fields.field[1], date, number);
-        if (number > end_date) break;
-        history.bar_date[i] = date;
+        if (number > end_date) {
+            date.clear();  // the bars after the last loaded one hold no date
+            break;
+        }
         history.bar_open[i] = priceValue(fields, 2);
         history.bar_high[i] = priceValue(fields, 3);
         history.bar_low[i] = priceValue(fields, 4);
