@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_form.h"
 
@@ -156,10 +157,12 @@ DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& hi
         minus_dm[e] = b.move.minus;
         ranges[e] = b.true_range;
     }
+    // The ewma weights are formed once for all s bars in the fast form.
+    AverageTrack plus_track, minus_track, range_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
-        float p = ewma(n, m, plus_dm, int16_t(e));
-        float q = ewma(n, m, minus_dm, int16_t(e));
-        float t = ewma(n, m, ranges, int16_t(e));
+        float p = trackedAverage(plus_track, 0, n, m, plus_dm, int16_t(e));
+        float q = trackedAverage(minus_track, 0, n, m, minus_dm, int16_t(e));
+        float t = trackedAverage(range_track, 0, n, m, ranges, int16_t(e));
         if (t == 0) t = 0.000001f;
         plus_di[e] = float(double(p) * 100 / double(t));
         minus_di[e] = float(double(q) * 100 / double(t));

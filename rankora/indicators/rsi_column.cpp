@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_form.h"
 
@@ -98,9 +99,11 @@ SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close,
         rises[i] = c.rise;
         falls[i] = c.fall;
     }
+    // The ewma weights are formed once for all s bars in the fast form.
+    AverageTrack rise_track, fall_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
-        float u = ewma(n, m, rises, int16_t(e));
-        float d = ewma(n, m, falls, int16_t(e));
+        float u = trackedAverage(rise_track, 0, n, m, rises, int16_t(e));
+        float d = trackedAverage(fall_track, 0, n, m, falls, int16_t(e));
         work[e] = rsiFromAverages(u, d);
     }
     return signalOver(s, work, bar);
