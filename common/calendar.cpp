@@ -108,18 +108,20 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
         kept_month = month;
     }
     int16_t n = toInt16(kept_part + double(day - 30));
-    std::string& m = shared_parts.part[1];
-    std::string& d = shared_parts.part[2];
-    m.assign(month_length < 2 ? "0" : "");
-    m.append(text.substr(0, month_length));
-    d.assign(day_length < 2 ? "0" : "");
-    d.append(text.substr(month_length + 1, day_length));
-    shared_parts.part[3].assign(text.substr(year_at));
-    normalised.assign(m);
-    normalised += '/';
-    normalised += d;
-    normalised += '/';
-    normalised += shared_parts.part[3];
+    // MM/DD/ and the year as written, formed once; the parts are pieces of it.
+    char formed[16];
+    formed[0] = month_length < 2 ? '0' : text[0];
+    formed[1] = text[month_length - 1];
+    formed[2] = '/';
+    formed[3] = day_length < 2 ? '0' : text[month_length + 1];
+    formed[4] = text[month_length + day_length];
+    formed[5] = '/';
+    for (size_t k = 0; k < year_length; ++k)
+        formed[6 + k] = text[year_at + k];
+    normalised.assign(formed, 6 + year_length);
+    shared_parts.part[1].assign(formed, 2);
+    shared_parts.part[2].assign(formed + 3, 2);
+    shared_parts.part[3].assign(formed + 6, year_length);
     number = float(double(year) + double(n) / 366);
     return true;
 }
