@@ -176,8 +176,9 @@ std::string priceFile(std::mt19937& random, Shape shape, int bars) {
     return text.str();
 }
 
-// A settings file of random values within what the settings allow, `columns` columns.
-std::string settingsText(std::mt19937& random, int columns) {
+// A settings file of random values, `columns` columns. Unusual settings add periods of 0 and
+// below, kinds without an average and multipliers that make alternating weights.
+std::string settingsText(std::mt19937& random, int columns, bool unusual = false) {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
@@ -223,6 +224,12 @@ std::string settingsText(std::mt19937& random, int columns) {
         s << pick(1, 5) << "," << pick(1, 5) << ",";
     s << "STOC\r\n";
     for (int c = 0; c < columns; ++c) {
+        if (unusual) {
+            s << (c == 0 ? pick(-2, 40) : pick(-2, 8)) << "," << from({"0", "1", "2", "-1", "5"})
+              << "," << from({"0", "1", "2.5", "-0.5", "3"}) << "," << pick(-1, 3) << ","
+              << pick(-2, 12) << "," << pick(-2, 12) << ",COLUMN " << c + 1 << "\r\n";
+            continue;
+        }
         s << pick(1, 40) << "," << from({"1", "1", "2", "5", "21"}) << ","
           << from({"0", "0.5", "0.78", "1", "1.5", "2"}) << "," << pick(0, 2) << "," << pick(0, 12)
           << "," << pick(0, 12) << ",COLUMN " << c + 1 << "\r\n";
@@ -268,10 +275,10 @@ Outcome runWith(KernelForm form) {
 }
 
 // Writes one working directory: a symbol list of every shape of history, and the settings.
-void writeCase(std::mt19937& random, int columns) {
+void writeCase(std::mt19937& random, int columns, bool unusual = false) {
     writeFile("SYMDIR.DAT", "1\r\nDATA,LIST.TXT,GENERATED\r\nX,X,EXIT\r\n");
     writeFile("INDSETMN.DAT", "1\r\nIND.DAT,1,GENERATED\r\n");
-    writeFile("IND.DAT", settingsText(random, columns));
+    writeFile("IND.DAT", settingsText(random, columns, unusual));
     std::string list;
     const Shape shapes[] = {Shape::walk,        Shape::close_only, Shape::flat,
                             Shape::zero_closes, Shape::short_walk, Shape::walk};
@@ -306,6 +313,21 @@ TEST(KernelForms, GeneratedRunsGiveTheSameBits) {
         EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
         expectSameOutcome(plain, fast);
     }
+}
+
+TEST(KernelForms, UnusualSettingsGiveTheSameBitsOrTheSameError) {
+    std::mt19937 random(4711);
+    int with_report = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        writeCase(random, 1 + round % 3, true);
+        Outcome plain = runWith(KernelForm::plain);
+        Outcome fast = runWith(KernelForm::fast);
+        if (!plain.report.empty()) ++with_report;
+        expectSameOutcome(plain, fast);
+    }
+    EXPECT_GT(with_report, 0) << "some of the runs get as far as the report";
 }
 
 TEST(KernelForms, TheBundledSampleRunsGiveTheSameBits) {
