@@ -5,8 +5,8 @@
 
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
-#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_runs.h"
 #include "rankora/indicators/window_search.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "common/numeric_value.h"
 #include "platform/clock.h"
 #include "rankora/console/console_helpers.h"
-#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_runs.h"
 
 namespace {
 
