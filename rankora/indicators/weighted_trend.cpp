@@ -62,11 +62,19 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     // Whole grouped bars, counted back from the last day, whose first day still lies after
     // day SMOOTHING, so that every grouped-bar boundary has a full smoothing average.
     int16_t grouped = 0;
-    int16_t k = last_bar;
-    for (int step = 0; step < last_bar; ++step) {
-        k = checked16(k - dpb);
-        if (column.smoothing >= k) break;
-        ++grouped;
+    if (kernelForm() == KernelForm::fast && dpb >= 1 && column.smoothing >= 0) {
+        // Step s reaches day last_bar - s x DPB, which lies after day SMOOTHING while
+        // s x DPB < last_bar - SMOOTHING; no day reached lies below -DPB, so none overflows.
+        int whole =
+            last_bar - column.smoothing - 1 < 0 ? 0 : (last_bar - column.smoothing - 1) / dpb;
+        grouped = int16_t(std::min<int>(whole, last_bar));
+    } else {
+        int16_t k = last_bar;
+        for (int step = 0; step < last_bar; ++step) {
+            k = checked16(k - dpb);
+            if (column.smoothing >= k) break;
+            ++grouped;
+        }
     }
 
     if (grouped < column.period_bars) {
