@@ -119,9 +119,14 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     for (size_t k = 0; k < year_length; ++k)
         formed[6 + k] = text[year_at + k];
     normalised.assign(formed, 6 + year_length);
-    shared_parts.part[1].assign(formed, 2);
-    shared_parts.part[2].assign(formed + 3, 2);
-    shared_parts.part[3].assign(formed + 6, year_length);
+    // From one line to the next mostly the day alone changes.
+    auto keep = [](std::string& part, const char* text, size_t length) {
+        if (part.size() != length || part.compare(0, length, text, length) != 0)
+            part.assign(text, length);
+    };
+    keep(shared_parts.part[1], formed, 2);
+    keep(shared_parts.part[2], formed + 3, 2);
+    keep(shared_parts.part[3], formed + 6, year_length);
     number = float(double(year) + double(n) / 366);
     return true;
 }

@@ -120,7 +120,20 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     float at = float(double(range_sum) / periods);
     const double k = double(float(2.0 / double(checked16(n + 1))));
 
-    for (int f = n + 2; f <= bar; ++f) {
+    int f = n + 2;
+    if (fast && moves != nullptr && size_t(bar) < moves->move.size() && smoothing != 2) {
+        // The moves of every bar at hand: the averages are carried up to the last s bars in a
+        // loop of their own.
+        const DirectionalMove* move = moves->move.data();
+        const float* range = moves->true_range.data();
+        const int last_unread = bar - s;
+        for (; f <= last_unread; ++f) {
+            ap = carry(smoothing, ap, move[f].plus, 0, periods, k);
+            am = carry(smoothing, am, move[f].minus, 0, periods, k);
+            at = carry(smoothing, at, range[f], 0, periods, k);
+        }
+    }
+    for (; f <= bar; ++f) {
         BarMove x = barMove(history, prices, f, moves);
         BarMove old = smoothing == 2 ? barMove(history, prices, f - n, moves) : BarMove{};
         ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
