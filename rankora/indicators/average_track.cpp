@@ -119,12 +119,13 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
         if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
             bar <= track.series->upper())
             pending.push_back(&track);
-    // Four recursions at a time: they do not wait for one another. A group of fewer runs its
+    // Eight recursions at a time: they do not wait for one another. A group of fewer runs its
     // last track more than once, which writes the same values again.
-    for (size_t first = 0; first < pending.size(); first += 4) {
-        AverageTrack* group[4];
+    constexpr size_t kWidth = 8;
+    for (size_t first = 0; first < pending.size(); first += kWidth) {
+        AverageTrack* group[kWidth];
         size_t from = 0;
-        for (size_t g = 0; g < 4; ++g) {
+        for (size_t g = 0; g < kWidth; ++g) {
             group[g] = pending[std::min(first + g, pending.size() - 1)];
             from = std::max(from, group[g]->ema.size());
         }
@@ -132,22 +133,22 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
             if (track->ema.size() < from) trackedEmaK(*track, *track->series, int16_t(from - 1));
         for (AverageTrack* track : group)
             track->ema.resize(size_t(bar) + 1);
-        const float *x0 = group[0]->series->items.data(), *x1 = group[1]->series->items.data(),
-                    *x2 = group[2]->series->items.data(), *x3 = group[3]->series->items.data();
-        float *e0 = group[0]->ema.data(), *e1 = group[1]->ema.data(), *e2 = group[2]->ema.data(),
-              *e3 = group[3]->ema.data();
-        const double k0 = group[0]->ema_k_factor, k1 = group[1]->ema_k_factor,
-                     k2 = group[2]->ema_k_factor, k3 = group[3]->ema_k_factor;
-        float v0 = e0[from - 1], v1 = e1[from - 1], v2 = e2[from - 1], v3 = e3[from - 1];
+        const float* x[kWidth];
+        float* e[kWidth];
+        double k[kWidth];
+        float v[kWidth];
+        for (size_t g = 0; g < kWidth; ++g) {
+            x[g] = group[g]->series->items.data();
+            e[g] = group[g]->ema.data();
+            k[g] = group[g]->ema_k_factor;
+            v[g] = e[g][from - 1];
+        }
         for (size_t i = from; i <= size_t(bar); ++i) {
-            v0 = float((double(x0[i]) - double(v0)) * k0 + double(v0));
-            v1 = float((double(x1[i]) - double(v1)) * k1 + double(v1));
-            v2 = float((double(x2[i]) - double(v2)) * k2 + double(v2));
-            v3 = float((double(x3[i]) - double(v3)) * k3 + double(v3));
-            e0[i] = v0;
-            e1[i] = v1;
-            e2[i] = v2;
-            e3[i] = v3;
+#pragma GCC unroll 8
+            for (size_t g = 0; g < kWidth; ++g) {
+                v[g] = float((double(x[g][i]) - double(v[g])) * k[g] + double(v[g]));
+                e[g][i] = v[g];
+            }
         }
     }
 }

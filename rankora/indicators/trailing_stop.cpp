@@ -6,6 +6,7 @@
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/kernel_runs.h"
 #include "rankora/indicators/window_search.h"
 
@@ -32,6 +33,41 @@ float percentFrom(float close, float base) {
 // The negative of a value, 0 staying 0 without a sign.
 float negated(float value) {
     return float(0.0 - double(value));
+}
+
+// The mean of the stop distances of the smp bars ending at v, for v from first to last; the
+// fast form sums four windows side by side, each in its own order.
+Series smoothedStops(const Series& distance, int16_t smp, int first, int last) {
+    Series stops;
+    stops.size(std::max(last, 0));
+    auto meanAt = [&](int v) {
+        float sum = 0;
+        for (int b = v - smp + 1; b <= v; ++b)
+            sum = float(double(sum) + double(valueAt(distance, b)));
+        return float(double(sum) / double(smp));
+    };
+    int v = first;
+    if (kernelForm() == KernelForm::fast) {
+        // Windows that would start before bar 0 first, then four windows at a time.
+        for (; v <= last && v - smp + 1 < 0; ++v)
+            stops[v] = meanAt(v);
+        for (; v + 3 <= last && v + 3 <= distance.upper(); v += 4) {
+            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (int b = v - smp + 1; b <= v; ++b) {
+                s0 = float(double(s0) + double(distance[b]));
+                s1 = float(double(s1) + double(distance[b + 1]));
+                s2 = float(double(s2) + double(distance[b + 2]));
+                s3 = float(double(s3) + double(distance[b + 3]));
+            }
+            stops[v] = float(double(s0) / double(smp));
+            stops[v + 1] = float(double(s1) / double(smp));
+            stops[v + 2] = float(double(s2) / double(smp));
+            stops[v + 3] = float(double(s3) / double(smp));
+        }
+    }
+    for (; v <= last; ++v)
+        stops[v] = meanAt(v);
+    return stops;
 }
 
 }  // namespace
@@ -130,11 +166,10 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     int16_t count = 0;
     float stop = 0;
 
-    for (int v = std::max(n + smp + 3, 1); v <= last_bar; ++v) {
-        float sum = 0;
-        for (int b = v - smp + 1; b <= v; ++b)
-            sum = float(double(sum) + double(valueAt(distance, b)));
-        stop = float(double(sum) / double(smp));
+    const int first_visit = std::max(n + smp + 3, 1);
+    const Series stops = smoothedStops(distance, smp, first_visit, last_bar);
+    for (int v = first_visit; v <= last_bar; ++v) {
+        stop = stops[v];
         const float k1 = float(double(stop) / 100 + 1);
         const float k2 = float(double(stop) * 2 / 100 + 1);
         const float s = smoothed[v];
