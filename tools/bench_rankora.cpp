@@ -148,12 +148,15 @@ fs::path prepareUniverse(const fs::path& root, const Universe& u) {
     return dir;
 }
 
+// Where the sum of the converted numbers goes, so that the conversions are not left out.
+volatile double conversions_sink = 0;
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Reads every price file of the universe and converts its five numbers per line with strtod;
-// returns the seconds taken. The sum keeps the conversions from being left out.
+// returns the seconds taken.
 double parseOnce(const fs::path& dir, const Universe& u, double& checksum) {
     auto start = std::chrono::steady_clock::now();
     std::vector<char> data;
@@ -280,9 +283,9 @@ int main(int argc, char** argv) {
             best.peak_kb = std::max(best.peak_kb, run.peak_kb);
         }
         double bars = double(u.symbols) * double(u.bars);
-        std::printf("%-16s %10.3f %10.3f %7.2f %14.0f %10.1f%s\n", name.c_str(), best.seconds,
-                    parse, best.seconds / parse, bars / best.seconds, double(best.peak_kb) / 1024,
-                    checksum == 0.5 ? " " : "");
+        conversions_sink = checksum;
+        std::printf("%-16s %10.3f %10.3f %7.2f %14.0f %10.1f\n", name.c_str(), best.seconds, parse,
+                    best.seconds / parse, bars / best.seconds, double(best.peak_kb) / 1024);
         std::fflush(stdout);
     }
     return 0;
