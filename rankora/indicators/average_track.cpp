@@ -1,6 +1,7 @@
 #include "rankora/indicators/average_track.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "common/arith.h"
@@ -13,8 +14,10 @@ void raisePeriod(int16_t& n) {
     if (n < 1) n = 1;
 }
 
+// The multiplier is compared by its bits: 0 and -0 give factors of different sign.
 bool serves(const AverageTrack& track, int16_t kind, int16_t n, float m, const Series& series) {
-    return track.ready && track.kind == kind && track.n == n && track.m == m &&
+    return track.ready && track.kind == kind && track.n == n &&
+           std::bit_cast<uint32_t>(track.m) == std::bit_cast<uint32_t>(m) &&
            track.series == &series;
 }
 
