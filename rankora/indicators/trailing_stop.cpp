@@ -75,6 +75,14 @@ Series smoothedStops(const Series& distance, int16_t smp, int first, int last) {
 Series atrSeries(const PriceHistory& history, int16_t n) {
     Series atr;
     atr.size(history.last_bar);
+    if (kernelForm() == KernelForm::plain) {
+        // The kernel from bar 1 at every bar.
+        for (int b = 0; b <= history.last_bar; ++b) {
+            int16_t period = n;
+            atr[b] = wilder_atr(period, history, int16_t(b));
+        }
+        return atr;
+    }
     if (n > history.bar_capacity) return atr;
     if (n < 1) n = 1;
     // The same steps as wilder_atr, carried from one bar to the next.
