@@ -18,7 +18,6 @@ constexpr int kOverflow = 6;
 constexpr int kOutOfMemory = 7;
 constexpr int kSubscriptOutOfRange = 9;
 constexpr int kDivisionByZero = 11;
-constexpr int kDiskFull = 61;
 constexpr int kInputPastEnd = 62;
 
 [[noreturn]] void fatalError(int number, const std::string& detail = {});
