@@ -6,9 +6,9 @@
 
 #include "common/text_out.h"
 #include "rankora/run/catalog_menus.h"
+#include "rankora/run/sort_menus.h"
 #include "rankora/tables/run_state.h"
 #include "rankora/tables/run_tables.h"
-#include "rankora/run/sort_menus.h"
 
 // What survives from one run to the next while the program runs.
 struct ProgramMemory {
