@@ -1,5 +1,9 @@
 #include "rankora/run/column_loop.h"
 
+#include "rankora/indicators/efficiency_ratio.h"
+#include "rankora/indicators/macd_column.h"
+#include "rankora/indicators/regression.h"
+#include "rankora/indicators/roc_column.h"
 #include "rankora/indicators/weighted_trend.h"
 
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
@@ -9,5 +13,16 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         if (column.period_bars == 0) break;
         TrendResult trend = computeWeightedTrend(out, history, settings, column);
         storeWeightedTrend(tables, column, state.sym, state.col, trend);
+
+        storeRegression(tables, state.sym, state.col, computeRegression(history, settings, column));
+        storeMacdColumn(tables, state.sym, state.col, computeMacdColumn(history, settings, column));
+        storeEfficiencyRatio(tables, state.sym, state.col,
+                             computeEfficiencyRatio(history, settings, column));
+
+        // DMI and RSI come here.
+
+        storeRocColumn(tables, state.sym, state.col, computeRocColumn(history, settings, column));
+
+        // Stochastic, the column's price-channel state and the money-flow index come here.
     }
 }

@@ -1,0 +1,77 @@
+#include "rankora/indicators/macd_column.h"
+
+#include <algorithm>
+
+#include "common/arith.h"
+#include "rankora/indicators/averaging_kernels.h"
+
+namespace {
+
+int signOf(float x) {
+    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+float average(int16_t kind, int16_t& n, float m, const Series& close, int16_t bar) {
+    return kind == 1 ? ema_k(n, m, close, bar) : ewma(n, m, close, bar);
+}
+
+// Percent by which the close at `bar` stands above the average; 0 against an average of 0.
+float percentAbove(float level, const Series& close, int16_t bar) {
+    if (level == 0) return 0;
+    return float((double(close[bar]) / double(level) - 1) * 100);
+}
+
+}  // namespace
+
+float macd_percent(int16_t& p1, int16_t& p2, float m, int16_t kind, const Series& close,
+                   int16_t bar) {
+    float slow = average(kind, p1, m, close, bar);
+    float fast = average(kind, p2, m, close, bar);
+    return float(double(percentAbove(slow, close, bar)) - double(percentAbove(fast, close, bar)));
+}
+
+MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSettings& settings,
+                             ColumnSpec& column) {
+    const Series& close = history.bar_close;
+    const int16_t bar = history.last_bar;
+    int16_t period = checked16(column.period_bars * column.days_per_bar);
+    if (period <= 1 || period > bar) return {};
+
+    const float m = settings.macd_col_multiplier;
+    const int16_t kind = settings.macd_col_kind;
+    int16_t fast = toInt16(double(period) * double(settings.macd_fast_factor));
+    if (fast < 1) fast = 1;
+    // With no fast factor the column's own fast period is used as it stands; the averages
+    // raise it to 1 in the column when it is below.
+    int16_t& fast_period = settings.macd_fast_factor == 0 ? column.macd_fast_period : fast;
+
+    MacdResult result;
+    float now = macd_percent(period, fast_period, m, kind, close, bar);
+    float before = macd_percent(period, fast_period, m, kind, close, checked16(bar - 1));
+    result.macd_col = now;
+    result.direction = now > before ? 1 : (now < before ? -1 : 0);
+    result.fast_period = fast_period;
+
+    // How far back the difference of the averages keeps the sign it has now; an average with
+    // fewer bars than its period is 0, and a difference of exactly 0 is a sign of its own.
+    const int look_back = std::min(history.bar_capacity - 1, 999);
+    int j = bar;
+    int later_sign = 0;
+    for (; j >= bar - look_back; --j) {
+        int16_t at = int16_t(std::max(j, 0));  // bar 0 and below: both averages are 0
+        float d = float(double(average(kind, period, m, close, at)) -
+                        double(average(kind, fast_period, m, close, at)));
+        if (j < bar && signOf(d) != later_sign) break;
+        later_sign = signOf(d);
+    }
+    result.crossover = checked16(bar - j - 1);
+    return result;
+}
+
+void storeMacdColumn(RunTables& tables, int16_t sym, int16_t col, const MacdResult& result) {
+    CellResults& cell = tables.cells.at(sym, col);
+    cell.macd_col = result.macd_col;
+    cell.macd_col_dir = result.direction;
+    cell.macd_cross = result.crossover;
+    cell.macd_cross_signed = result.macd_col < 0 ? checked16(-result.crossover) : result.crossover;
+}
