@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "common/fatal.h"
 #include "rankora/report/report_header.h"
 #include "tests/rankora/report/report_fixture.h"
 
@@ -88,6 +91,22 @@ TEST(SymbolGroup, FirstRowPlacesDescriptionAfterTheSymbolAndMarksOldData) {
         ASSERT_EQ(lines.size(), 12u);
         EXPECT_EQ(lines[0].substr(0, 38), c.start) << c.symb;
         EXPECT_EQ(layout.old_count, c.old ? 1 : 0) << c.symb;
+    }
+}
+
+TEST(SymbolGroup, AValueThatIsNotFiniteNamesItsSymbolAndColumn) {
+    ReportFixture f = makeReportFixture(3, 2, 2);
+    addSymbol(f, 1, "GOOD", "FUND", "GROWTH");
+    addSymbol(f, 2, "HUGE", "FUND", "GROWTH");
+    f.tables.symbols[1].sort_index = 2;
+    f.tables.cells.at(2, 2).ma_w = std::numeric_limits<float>::infinity();
+    ReportLayout layout = groupLayout(f, 2);
+    try {
+        groupLines(f, layout, 1);
+        FAIL() << "an infinite value was written";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 6);
+        EXPECT_EQ(e.detail.rfind("REPORT OF SYMBOL HUGE COLUMN 2", 0), 0u) << e.detail;
     }
 }
 
