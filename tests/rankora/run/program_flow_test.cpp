@@ -134,6 +134,7 @@ TEST(ProgramFlow, AnExhaustedScriptEndsWithInputPastEnd) {
         FAIL();
     } catch (const FatalError& e) {
         EXPECT_EQ(e.number, 62);
+        EXPECT_EQ(e.detail, "THE INPUT ENDED WHILE AN ANSWER WAS AWAITED");
     }
 }
 
@@ -168,7 +169,9 @@ TEST(ProgramFlow, AnEmptyPriceFileEndsTheProgram) {
         runProgram(out);
         FAIL();
     } catch (const FatalError& e) {
+        // The empty file itself, not the answers running out afterwards.
         EXPECT_EQ(e.number, 62);
+        EXPECT_EQ(e.detail, "PRICE FILE IBM.CSV IS EMPTY");
     }
 }
 
