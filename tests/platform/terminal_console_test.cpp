@@ -184,9 +184,16 @@ void answerThenSignal(Child& child, termios& before, const std::vector<int>& sig
 }
 
 TEST(TerminalConsoleInTerminal, TheFileSizeSignalIsIgnoredAndTheProgramGoesOn) {
+    // The driver starts with the default action, which would end it.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGXFSZ, &default_action, &previous);
     termios before{};
     Child child;
     answerThenSignal(child, before, {SIGXFSZ, SIGTERM});
+    sigaction(SIGXFSZ, &previous, nullptr);
     termios after{};
     tcgetattr(child.terminal_fd, &after);
     ASSERT_TRUE(WIFSIGNALED(child.status));
