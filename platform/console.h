@@ -36,7 +36,10 @@ class Console {
 // terminal as it found it however the program ends (normal end, fatal error, signals).
 // Without a terminal on standard input the answers are read line by line and echoed;
 // without one on standard output no escape sequence is written.
-std::unique_ptr<Console> openTerminalConsole();
+// With `answers` the questions are answered from that list instead of standard input, each
+// answer echoed as given; after the last one the input has ended.
+std::unique_ptr<Console> openTerminalConsole(
+    std::optional<std::vector<std::string>> answers = std::nullopt);
 
 // A console for tests: answers and keys are given beforehand, output is collected.
 class ScriptedConsole : public Console {

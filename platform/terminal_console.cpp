@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
 
 #include "platform/console.h"
 
@@ -193,8 +195,10 @@ struct Terminal {
     bool output_terminal = false;
     bool keyboard_managed = false;  // the console switches the keyboard modes
     bool exit_hook_registered = false;
-    std::string output;  // written but not yet sent
-    std::string input;   // read from standard input but not yet taken
+    std::string output;             // written but not yet sent
+    std::string input;              // read from standard input but not yet taken
+    bool answers_given = false;     // questions are answered from `given`, not the keyboard
+    std::deque<std::string> given;  // the answers not yet taken
 };
 
 // Never destroyed, so the exit hook and late destructors always find it.
@@ -340,6 +344,7 @@ class TerminalConsole : public Console {
     }
 
     std::optional<std::string> readLine() override {
+        if (t_.answers_given) return takeGivenAnswer();
         // Echo is on before the prompt shows, so an answer typed at once is echoed too.
         if (t_.keyboard_managed) {
             g_in_line_mode = 1;
@@ -396,15 +401,32 @@ class TerminalConsole : public Console {
     bool watched() const override { return t_.output_terminal; }
 
   private:
+    std::optional<std::string> takeGivenAnswer() {
+        std::optional<std::string> line;
+        if (!t_.given.empty()) {
+            line = std::move(t_.given.front());
+            t_.given.pop_front();
+            t_.output += *line;
+        }
+        t_.output += '\n';
+        flushOutput(t_);
+        return line;
+    }
+
     Terminal& t_;
 };
 
 }  // namespace
 
-std::unique_ptr<Console> openTerminalConsole() {
+std::unique_ptr<Console> openTerminalConsole(std::optional<std::vector<std::string>> answers) {
     if (g_terminal == nullptr) g_terminal = new Terminal;
     Terminal& t = *g_terminal;
     if (t.users == 0) startTerminal(t);
+    if (answers) {
+        t.answers_given = true;
+        t.given.assign(std::make_move_iterator(answers->begin()),
+                       std::make_move_iterator(answers->end()));
+    }
     ++t.users;
     if (!t.exit_hook_registered) {
         t.exit_hook_registered = true;

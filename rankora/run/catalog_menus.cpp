@@ -6,18 +6,9 @@
 #include "common/fatal.h"
 #include "common/picture.h"
 #include "rankora/console/console_helpers.h"
-#include "rankora/run/item_reader.h"
+#include "rankora/run/catalog_files.h"
 
 namespace {
-
-constexpr int kSymdirCapacity = 20;
-constexpr int kIndsetmnRecords = 21;
-
-struct CatalogRecord {
-    std::string first;
-    std::string second;
-    std::string title;
-};
 
 void writeMenuLine(ConsoleOut& out, int n, const std::string& title) {
     writePictured(out, " ##", n);
@@ -26,8 +17,7 @@ void writeMenuLine(ConsoleOut& out, int n, const std::string& title) {
     lineEnd(out);
 }
 
-void takeDefault(CatalogMenuState& menu, ItemReader& reader) {
-    int16_t catalog_default = readInteger(reader);
+void takeDefault(CatalogMenuState& menu, int16_t catalog_default) {
     if (!menu.defaults_read) {
         menu.current = catalog_default;
         menu.fallback = catalog_default;
@@ -53,30 +43,22 @@ bool askChoice(ConsoleOut& out, CatalogMenuState& menu, int16_t count, const cha
 
 void dataDirectoryMenu(ConsoleOut& out, CatalogMenuState& menu, RunState& run) {
     for (;;) {
-        ItemReader reader;
-        openItemReaderOrStop(reader, "SYMDIR.DAT");
+        Catalog catalog = readSymdirCatalog();
         lineEnd(out);
         writeText(out, "DATA DIRECTORY:");
         lineEnd(out);
-        takeDefault(menu, reader);
-        std::vector<CatalogRecord> records;
-        while (!onlyBlankLinesLeft(reader)) {
-            CatalogRecord record;
-            record.first = readItem(reader);
-            if (isBlank(record.first)) break;
-            if (int(records.size()) == kSymdirCapacity)
-                fatalError(kSubscriptOutOfRange, "SYMDIR.DAT HOLDS MORE THAN 20 ENTRIES");
-            record.second = readItem(reader);
-            record.title = readRestOfLine(reader);
-            records.push_back(record);
-            int n = int(records.size());
+        takeDefault(menu, catalog.catalog_default);
+        int n = 0;
+        for (const CatalogRecord& record : catalog.records) {
+            ++n;
             writeMenuLine(out, n, record.title);
             run.symdir_titles[n] = record.title;
         }
-        int16_t count = int16_t(records.size());
+        if (catalog.over_capacity) refuseOverfullSymdir();
+        int16_t count = int16_t(catalog.records.size());
         if (!askChoice(out, menu, count, "SYMDIR.DAT")) continue;
         if (menu.current == count) throw ProgramEnd{};
-        const CatalogRecord& chosen = records[size_t(menu.current - 1)];
+        const CatalogRecord& chosen = catalog.records[size_t(menu.current - 1)];
         run.data_dir = chosen.first;
         run.symbol_list_file = chosen.second;
         run.symdir_choice = menu.current;
@@ -86,29 +68,22 @@ void dataDirectoryMenu(ConsoleOut& out, CatalogMenuState& menu, RunState& run) {
 
 SettingsChoice settingsMenu(ConsoleOut& out, CatalogMenuState& menu, RunState& run) {
     for (;;) {
-        ItemReader reader;
-        openItemReaderOrStop(reader, "INDSETMN.DAT");
+        Catalog catalog = readIndsetmnCatalog();
         lineEnd(out);
         writeText(out, "TECH ANALYZE:");
         lineEnd(out);
-        takeDefault(menu, reader);
-        std::vector<CatalogRecord> records;
-        std::vector<int16_t> columns;
-        while (int(records.size()) < kIndsetmnRecords && !onlyBlankLinesLeft(reader)) {
-            CatalogRecord record;
-            record.first = readItem(reader);
-            columns.push_back(readInteger(reader));
-            record.title = readRestOfLine(reader);
-            records.push_back(record);
-            writeMenuLine(out, int(records.size()), record.title);
-        }
-        if (!askChoice(out, menu, int16_t(records.size()), "INDSETMN.DAT")) continue;
+        takeDefault(menu, catalog.catalog_default);
+        int n = 0;
+        for (const CatalogRecord& record : catalog.records)
+            writeMenuLine(out, ++n, record.title);
+        if (!askChoice(out, menu, int16_t(catalog.records.size()), "INDSETMN.DAT")) continue;
         SettingsChoice choice;
         choice.changed = menu.current != menu.fallback;
         menu.fallback = menu.current;
-        run.settings_file = records[size_t(menu.current - 1)].first;
+        const CatalogRecord& chosen = catalog.records[size_t(menu.current - 1)];
+        run.settings_file = chosen.first;
         run.indsetmn_choice = menu.current;
-        choice.default_sort_column = columns[size_t(menu.current - 1)];
+        choice.default_sort_column = chosen.column;
         return choice;
     }
 }

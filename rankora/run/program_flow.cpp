@@ -11,6 +11,7 @@
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
 #include "rankora/run/open_guard.h"
+#include "rankora/run/run_export.h"
 #include "rankora/run/run_report.h"
 #include "rankora/run/settings_file.h"
 
@@ -132,6 +133,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     SettingsChoice choice = settingsMenu(out, memory.indsetmn_menu, state);
     state.symbol_count = countLines(state.symbol_list_file);
     readSettingsFile(state.settings_file, run.settings, run.tables, state.symbol_count);
+    if (memory.force_quiet) run.settings.quiet = 1;
     state.column_count = run.settings.column_count;
     sortColumnMenu(out, memory.sort, choice, run.settings, run.tables, state);
     sortTypeMenu(out, memory.sort, run.settings, state);
@@ -145,6 +147,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     symbolLoop(out, run);
 
     writeRunReport(run.state, run.settings, run.tables);
+    if (memory.export_csv) writeRunExport(run.state, run.settings, run.tables);
     lineEnd(out);
     lineEnd(out);
     writeText(out, " FOR RESULTS, READ ");
@@ -154,15 +157,33 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     lineEnd(out);
 }
 
-void runProgram(ConsoleOut& out) {
+namespace {
+
+void startProgram(ConsoleOut& out) {
     out.console->clearScreen();
     writeText(out, " RANKORA - RANKS A LIST OF SYMBOLS BY TREND AND MOMENTUM");
     lineEnd(out);
     writeText(out, " FROM THEIR DAILY PRICE FILES, AND WRITES THE REPORT INTO OUT");
     lineEnd(out);
     resetDateParts();
-    ProgramMemory memory;
+}
+
+}  // namespace
+
+void runProgram(ConsoleOut& out, ProgramMemory& memory) {
+    startProgram(out);
     Run run;
     for (;;)
         runOnce(out, memory, run);
+}
+
+void runProgram(ConsoleOut& out) {
+    ProgramMemory memory;
+    runProgram(out, memory);
+}
+
+void runSingle(ConsoleOut& out, ProgramMemory& memory) {
+    startProgram(out);
+    Run run;
+    runOnce(out, memory, run);
 }

@@ -16,6 +16,8 @@ struct ProgramMemory {
     CatalogMenuState indsetmn_menu;
     SortMemory sort;
     std::string csv_end_date_text;
+    bool force_quiet = false;  // no detail lines, whatever the settings file says
+    bool export_csv = false;   // every run also writes its values as CSV beside the report
 };
 
 // Everything one run works on.
@@ -29,6 +31,12 @@ struct Run {
 // Clears the screen, writes the banner and runs until the user picks the last
 // data-directory entry (ProgramEnd), presses Q while a file loads, or an error ends it.
 void runProgram(ConsoleOut& out);
+// The same with the options of the program (force_quiet, export_csv) set in `memory`.
+void runProgram(ConsoleOut& out, ProgramMemory& memory);
 
 // One run, from the data-directory menu to the closing message.
 void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run);
+
+// Clears the screen, writes the banner and makes one run with the console's answers; the
+// memory holds the options of the run.
+void runSingle(ConsoleOut& out, ProgramMemory& memory);

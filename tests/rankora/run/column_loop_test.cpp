@@ -7,6 +7,7 @@
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/regression.h"
 #include "rankora/indicators/roc_column.h"
+#include "tests/rankora/indicators/price_bars.h"
 #include "tests/rankora/indicators/price_series.h"
 
 namespace {
@@ -74,6 +75,99 @@ TEST(ColumnLoop, FillsTheCellsOfEachColumnUpToTheFirstUnusedOne) {
         EXPECT_EQ(unused.eff, 0.0f) << col;
         EXPECT_EQ(unused.roc, 0.0f) << col;
     }
+}
+
+// Two used columns and a third after the column of PERIOD_BARS 0, for two symbols.
+struct ColumnRun {
+    platform::ScriptedConsole console;
+    ConsoleOut out{&console, 0};
+    IndicatorSettings settings;
+    RunTables tables;
+    RunState state;
+
+    ColumnRun() {
+        settings.quiet = 1;
+        settings.avg_days = 5;
+        settings.column_count = 3;
+        settings.channel_price = 1;
+        settings.channel_period_a = 0;
+        settings.channel_period_b = 20;
+        for (int k = 1; k <= 4; ++k)
+            settings.use_signal_line[k] = 0;
+        sizeRunTables(tables, settings, 2);
+        const int16_t period_bars[] = {0, 10, 20, 0};
+        const int16_t signal_period[] = {0, 8, 3, 5};
+        for (int c = 1; c <= 3; ++c) {
+            ColumnSpec& column = settings.columns[c];
+            column.period_bars = period_bars[c];
+            column.days_per_bar = 1;
+            column.multiplier = 0.78f;
+            column.h_period = 3;
+            column.smoothing = 1;
+            column.signal_period = signal_period[c];
+            column.stoc_period_2 = 3;
+            column.stoc_period_3 = 3;
+        }
+    }
+    void symbol(int16_t sym, PriceHistory& history) {
+        state.sym = sym;
+        runColumnLoop(out, history, settings, tables, state);
+    }
+};
+
+TEST(ColumnLoop, SignalPeriodLoweredForOneSymbolHoldsForTheLaterOnes) {
+    ColumnRun run;
+    // 15 bars: column 1 (10 bars, signal 8) has fewer than 10 + 8 bars and lowers its
+    // signal period to 1; column 2 (20 bars) is longer than the history.
+    PriceHistory short_history = generatedHistory(15, 7);
+    run.symbol(1, short_history);
+    EXPECT_EQ(run.settings.columns[1].signal_period, 1);
+    EXPECT_EQ(run.settings.columns[2].signal_period, 3);
+    const CellResults& first = run.tables.cells.at(1, 1);
+    EXPECT_NE(first.rsi_col, 0);
+    EXPECT_EQ(first.rsi_col_diff, 0);
+    EXPECT_EQ(run.tables.cells.at(1, 2).rsi_col, 0);
+
+    // A long symbol now has a signal line of one bar in column 1 (no distance from it),
+    // and of three bars in column 2.
+    PriceHistory long_history = generatedHistory(400, 8);
+    run.symbol(2, long_history);
+    EXPECT_EQ(run.settings.columns[1].signal_period, 1);
+    const CellResults& one = run.tables.cells.at(2, 1);
+    EXPECT_EQ(one.rsi_col_diff, 0);
+    EXPECT_EQ(one.dmi_diff, 0);
+    EXPECT_EQ(one.mfi_diff, 0);
+    const CellResults& three = run.tables.cells.at(2, 2);
+    EXPECT_NE(three.rsi_col_diff, 0);
+    EXPECT_NE(three.dmi_diff, 0);
+    EXPECT_NE(three.mfi_diff, 0);
+}
+
+TEST(ColumnLoop, EveryIndicatorFillsItsCellsInEveryUsedColumn) {
+    ColumnRun run;
+    PriceHistory history = generatedHistory(400, 11);
+    run.symbol(1, history);
+    for (int col = 1; col <= 2; ++col) {
+        const CellResults& cell = run.tables.cells.at(1, col);
+        EXPECT_NE(cell.dmi, 0) << col;
+        EXPECT_GT(cell.rsi_col, 0) << col;
+        EXPECT_LT(cell.rsi_col, 100) << col;
+        EXPECT_NE(cell.stoc, 0) << col;
+        EXPECT_NE(cell.stoc_diff, 0) << col;
+        EXPECT_GE(cell.channel_state_col, 0) << col;  // some breakout in 400 bars
+        EXPECT_GT(cell.mfi, 0) << col;
+    }
+    // The column after the one of PERIOD_BARS 0 is not computed.
+    const CellResults& unused = run.tables.cells.at(1, 3);
+    EXPECT_EQ(unused.rsi_col, 0);
+    EXPECT_EQ(unused.channel_state_col, 0);
+    EXPECT_EQ(run.settings.columns[3].signal_period, 5);
+    // The channels A and B once per symbol; A was raised to 1 and stays so.
+    EXPECT_EQ(run.settings.channel_period_a, 1);
+    EXPECT_GE(run.tables.symbols[1].channel_state_a, 0);
+    EXPECT_GE(run.tables.symbols[1].channel_state_b, 0);
+    // Nothing else is written: the detail lines are quiet.
+    EXPECT_EQ(run.console.output, "");
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "rankora/indicators/dmi_column.h"
+
+#include <algorithm>
+
+#include "common/arith.h"
+#include "rankora/indicators/averaging_kernels.h"
+
+namespace {
+
+// The directional movement and the true range of one bar.
+struct BarMove {
+    DirectionalMove move;
+    float true_range = 0;
+};
+
+BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i) {
+    return {directionalMovement(history, prices, int16_t(i)), true_range(history, int16_t(i))};
+}
+
+// The high of bar k no further above the body top than the factor allows.
+float limitedHigh(const PriceHistory& history, int k, float factor) {
+    float top = std::max(history.bar_open[k], history.bar_close[k]);
+    return std::min(history.bar_high[k], float(double(top) * double(factor)));
+}
+
+// The low of bar k no further below the body bottom than the factor allows.
+float limitedLow(const PriceHistory& history, int k, float factor) {
+    if (factor == 0) return history.bar_low[k];
+    float bottom = std::min(history.bar_open[k], history.bar_close[k]);
+    return std::max(history.bar_low[k], float(double(bottom) / double(factor)));
+}
+
+float percentOf(float part, float whole) {
+    return whole == 0 ? 0.0f : float(double(part) * 100 / double(whole));
+}
+
+// The periods of both kernels; false when the history is too short for any index.
+bool preparePeriods(int16_t& n, int16_t& s, int16_t bar) {
+    if (n < 1) n = 1;
+    if (bar < checked16(n + 1)) return false;
+    if (s < 1) s = 1;
+    if (bar < checked16(n + s)) s = 1;
+    return true;
+}
+
+// One average carried forward by the smoothing.
+float carry(int16_t smoothing, float average, float x, float x_old, double n, double k) {
+    switch (smoothing) {
+        case 1:
+            return float(double(average) + (double(x) - double(average)) * k);
+        case 2:
+            return float(double(x) / n - double(x_old) / n + double(average));
+        default:
+            return float(((n - 1) * double(average) + double(x)) / n);
+    }
+}
+
+}  // namespace
+
+DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices& prices,
+                                    int16_t i) {
+    float up, down;
+    if (prices.hilo_mode == 2) {
+        up = float(double(history.bar_close[i]) - double(history.bar_close[i - 1]));
+        down = float(double(history.bar_close[i - 1]) - double(history.bar_close[i]));
+    } else if (prices.hilo_mode == 1) {
+        float factor =
+            float(double(history.atr_ratio[i]) * double(prices.shadow_atr_multiplier) + 1);
+        up = float(double(limitedHigh(history, i, factor)) -
+                   double(limitedHigh(history, i - 1, factor)));
+        down = float(double(limitedLow(history, i - 1, factor)) -
+                     double(limitedLow(history, i, factor)));
+    } else {
+        up = float(double(history.bar_high[i]) - double(history.bar_high[i - 1]));
+        down = float(double(history.bar_low[i - 1]) - double(history.bar_low[i]));
+    }
+    DirectionalMove move;
+    if (up > down && up > 0) move.plus = up;
+    if (down > up && down > 0) move.minus = down;
+    return move;
+}
+
+DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
+                    const DmiPrices& prices, int16_t bar) {
+    if (!preparePeriods(n, s, bar)) return {};
+    Series plus_di, minus_di;
+    plus_di.size(bar);
+    minus_di.size(bar);
+
+    const double periods = double(n);
+    float plus_sum = 0, minus_sum = 0, range_sum = 0;
+    for (int i = 2; i <= n + 1; ++i) {
+        BarMove b = barMove(history, prices, i);
+        plus_sum = float(double(plus_sum) + double(b.move.plus));
+        minus_sum = float(double(minus_sum) + double(b.move.minus));
+        range_sum = float(double(range_sum) + double(b.true_range));
+    }
+    float ap = float(double(plus_sum) / periods);
+    float am = float(double(minus_sum) / periods);
+    float at = float(double(range_sum) / periods);
+    const double k = double(float(2.0 / double(checked16(n + 1))));
+
+    for (int f = n + 2; f <= bar; ++f) {
+        BarMove x = barMove(history, prices, f);
+        BarMove old = smoothing == 2 ? barMove(history, prices, f - n) : BarMove{};
+        ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
+        am = carry(smoothing, am, x.move.minus, old.move.minus, periods, k);
+        at = carry(smoothing, at, x.true_range, old.true_range, periods, k);
+        plus_di[f] = percentOf(ap, at);
+        minus_di[f] = percentOf(am, at);
+    }
+
+    DmiLines lines;
+    lines.plus_di = plus_di[bar];
+    lines.minus_di = minus_di[bar];
+    lines.plus_signal = sma(s, plus_di, bar);
+    lines.minus_signal = sma(s, minus_di, bar);
+    lines.average_true_range = at;
+    return lines;
+}
+
+DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
+                         const DmiPrices& prices, int16_t bar) {
+    if (!preparePeriods(n, s, bar)) return {};
+    Series plus_di, minus_di, plus_dm, minus_dm, ranges;
+    for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
+        series->size(bar);
+    for (int e = 2; e <= bar; ++e) {
+        BarMove b = barMove(history, prices, e);
+        plus_dm[e] = b.move.plus;
+        minus_dm[e] = b.move.minus;
+        ranges[e] = b.true_range;
+    }
+    for (int e = bar - s + 1; e <= bar; ++e) {
+        float p = ewma(n, m, plus_dm, int16_t(e));
+        float q = ewma(n, m, minus_dm, int16_t(e));
+        float t = ewma(n, m, ranges, int16_t(e));
+        if (t == 0) t = 0.000001f;
+        plus_di[e] = float(double(p) * 100 / double(t));
+        minus_di[e] = float(double(q) * 100 / double(t));
+    }
+
+    DmiLines lines;
+    lines.plus_di = plus_di[bar];
+    lines.minus_di = minus_di[bar];
+    lines.plus_signal = sma(s, plus_di, bar);
+    lines.minus_signal = sma(s, minus_di, bar);
+    return lines;
+}
+
+DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
+                                 ColumnSpec& column) {
+    const int16_t bar = history.last_bar;
+    int16_t n = checked16(column.period_bars * column.days_per_bar);
+    if (n == 1 || n > bar) return {};
+    const DmiPrices prices{settings.hilo_mode, settings.shadow_atr_multiplier};
+    int16_t s = column.signal_period;
+    DmiLines lines = settings.dmi_smoothing == 3
+                         ? ewma_dmi_kernel(n, settings.dmi_multiplier, s, history, prices, bar)
+                         : dmi_kernel(n, s, settings.dmi_smoothing, history, prices, bar);
+    column.signal_period = s;
+
+    const double line = double(lines.plus_di) - double(lines.minus_di);
+    const double signal = double(lines.plus_signal) - double(lines.minus_signal);
+    DmiColumnResult result;
+    result.dmi = float(settings.use_signal_line[4] != 0 ? signal : line);
+    result.dmi_diff = float(line - signal);
+    return result;
+}
+
+void storeDmiColumn(RunTables& tables, int16_t sym, int16_t col, const DmiColumnResult& result) {
+    CellResults& cell = tables.cells.at(sym, col);
+    cell.dmi = result.dmi;
+    cell.dmi_diff = result.dmi_diff;
+}

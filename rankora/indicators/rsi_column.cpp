@@ -1,0 +1,121 @@
+#include "rankora/indicators/rsi_column.h"
+
+#include "common/arith.h"
+#include "rankora/indicators/averaging_kernels.h"
+
+namespace {
+
+// The rise and the fall of the close at bar i (i >= 2): one of them is 0.
+struct Change {
+    float rise = 0;
+    float fall = 0;
+};
+
+Change changeAt(const Series& close, int i) {
+    float ch = float(double(close[i]) - double(close[i - 1]));
+    if (ch >= 0) return {ch, 0};
+    return {0, float(-double(ch))};
+}
+
+// The periods of both kernels; false when the history is too short for any index.
+bool preparePeriods(int16_t& n, int16_t& s, int16_t bar) {
+    if (n < 1) n = 1;
+    if (bar < checked16(n + 1)) return false;
+    if (s < 1) s = 1;
+    if (bar < checked16(n + s)) s = 1;
+    return true;
+}
+
+// The signal line over the per-bar indices, and the index at `bar`.
+SignalLine signalOver(int16_t& s, const Series& work, int16_t bar) {
+    SignalLine line;
+    line.value = work[bar];
+    line.signal = sma(s, work, bar);
+    line.difference = sma_deviation(s, work, bar);
+    return line;
+}
+
+}  // namespace
+
+float rsiFromAverages(float u, float d) {
+    float rs = d == 0 ? 1000.0f : float(double(u) / double(d));
+    double denominator = double(rs) + 1;
+    if (denominator == 0) return 0;
+    return float(100 - 100 / denominator);
+}
+
+SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar) {
+    if (!preparePeriods(n, s, bar)) return {};
+    Series work;
+    work.size(bar);
+
+    const double periods = double(n);
+    const double older = double(checked16(n - 1));
+    float u_sum = 0, d_sum = 0;
+    for (int i = 2; i <= n + 1; ++i) {
+        Change c = changeAt(close, i);
+        u_sum = float(double(u_sum) + double(c.rise));
+        d_sum = float(double(d_sum) + double(c.fall));
+    }
+    float u = float(double(u_sum) / periods);
+    float d = float(double(d_sum) / periods);
+    float k = float(2.0 / double(checked16(n + 1)));
+
+    for (int c = n + 2; c <= bar; ++c) {
+        Change x = changeAt(close, c);
+        if (smoothing == 1) {
+            u = float((double(x.rise) - double(u)) * double(k) + double(u));
+            d = float((double(x.fall) - double(d)) * double(k) + double(d));
+        } else if (smoothing == 2) {
+            Change leaving = changeAt(close, c - n);
+            u = float(double(x.rise) / periods - double(leaving.rise) / periods + double(u));
+            d = float(double(x.fall) / periods - double(leaving.fall) / periods + double(d));
+        } else {
+            u = float((double(x.rise) + double(u) * older) / periods);
+            d = float((older * double(d) + double(x.fall)) / periods);
+        }
+        work[c] = rsiFromAverages(u, d);
+    }
+    return signalOver(s, work, bar);
+}
+
+SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close, int16_t bar) {
+    if (!preparePeriods(n, s, bar)) return {};
+    Series work, rises, falls;
+    work.size(bar);
+    rises.size(bar);
+    falls.size(bar);
+    for (int i = 2; i <= bar; ++i) {
+        Change c = changeAt(close, i);
+        rises[i] = c.rise;
+        falls[i] = c.fall;
+    }
+    for (int e = bar - s + 1; e <= bar; ++e) {
+        float u = ewma(n, m, rises, int16_t(e));
+        float d = ewma(n, m, falls, int16_t(e));
+        work[e] = rsiFromAverages(u, d);
+    }
+    return signalOver(s, work, bar);
+}
+
+RsiColumnResult computeRsiColumn(const PriceHistory& history, const IndicatorSettings& settings,
+                                 ColumnSpec& column) {
+    const int16_t bar = history.last_bar;
+    int16_t n = checked16(column.period_bars * column.days_per_bar);
+    if (n == 1 || n > bar) return {};
+    int16_t s = column.signal_period;
+    SignalLine line = settings.rsi_smoothing == 3
+                          ? ewma_rsi_kernel(n, settings.rsi_multiplier, s, history.bar_close, bar)
+                          : rsi_kernel(n, s, settings.rsi_smoothing, history.bar_close, bar);
+    column.signal_period = s;
+    RsiColumnResult result;
+    result.rsi_col = settings.use_signal_line[1] != 0 ? line.signal : line.value;
+    result.rsi_col_diff = line.difference;
+    return result;
+}
+
+void storeRsiColumn(RunTables& tables, int16_t sym, int16_t col, const RsiColumnResult& result) {
+    CellResults& cell = tables.cells.at(sym, col);
+    cell.rsi_col = result.rsi_col;
+    cell.rsi_col_diff = result.rsi_col_diff;
+}

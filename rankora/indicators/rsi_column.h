@@ -1,0 +1,44 @@
+// The relative strength index of a column: the average rise of the close against its
+// average fall, 100 - 100 / (1 + rise / fall), with its signal line (the simple average of
+// the per-bar index over the signal period) and the distance between the two.
+//
+// Rises and falls are averaged by one of four smoothings: 0 Wilder, 1 an exponential
+// average with k = 2 / (n + 1), 2 a rolling simple average, 3 the windowed ewma with a
+// multiplier (its own kernel). Any other smoothing value averages the Wilder way, so a
+// settings file with an unknown smoothing still yields an index between 0 and 100.
+#pragma once
+
+#include <cstdint>
+
+#include "rankora/indicators/signal_line.h"
+#include "rankora/tables/run_tables.h"
+
+// The index at `bar` over n changes, with smoothing 0 (Wilder), 1 (exponential) or 2
+// (rolling simple average); any other smoothing counts as 0. Every bar from n + 2 to `bar`
+// gets an index; the signal line averages the last s of them (bars without one count as 0).
+// A period n below 1 is raised to 1 first. Fewer than n + 1 bars: everything 0 and s left
+// as it is. Otherwise s below 1 is raised to 1, and s is lowered to 1 when there are fewer
+// than n + s bars. The changed periods are handed back.
+SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar);
+
+// The index at `bar` from the ewma (multiplier m) of the n rises and of the n falls ending
+// at each of the last s bars; only those s bars get an index. Short histories and periods
+// as in rsi_kernel.
+SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close, int16_t bar);
+
+// The index of the rise and fall averages u and d: 1000 stands for u / d when d is 0.
+float rsiFromAverages(float u, float d);
+
+struct RsiColumnResult {
+    float rsi_col = 0;       // the index or, when the column shows the signal line, the signal
+    float rsi_col_diff = 0;  // index minus signal line
+};
+
+// The RSI of one column over its period PERIOD_BARS x DAYS_PER_BAR at the symbol's last
+// bar; 0 and 0 for a period of 1 or a period longer than the history. The signal period is
+// the column's, and a kernel's change to it is written back into the column, where it holds
+// for the rest of the run.
+RsiColumnResult computeRsiColumn(const PriceHistory& history, const IndicatorSettings& settings,
+                                 ColumnSpec& column);
+
+void storeRsiColumn(RunTables& tables, int16_t sym, int16_t col, const RsiColumnResult& result);
