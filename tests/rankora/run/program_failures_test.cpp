@@ -171,6 +171,26 @@ TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
     }
 }
 
+TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbolAndColumn) {
+    TempDir dir;
+    makeWorkingDirectory();
+    // Prices within the single range whose indicators are not.
+    std::string huge;
+    for (int day = 1; day <= 28; ++day) {
+        std::string p = std::to_string(day % 3 + 1) + "E38";
+        huge +=
+            "2/" + std::to_string(day) + "/2009," + p + "," + p + "," + p + "," + p + ",1000\r\n";
+    }
+    writeFile("DATA/S2.CSV", huge);
+    Child child;
+    startOnPipes(child, RANKORA_PATH, nullptr, kUpToTheName + "\n\n\n\n");
+    waitForExit(child);
+    EXPECT_EQ(exitStatus(child), 6);
+    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nREPORT OF SYMBOL S2 COLUMN 1: "),
+              std::string::npos)
+        << child.output;
+}
+
 // Starts the program on a terminal of its own with a file-size limit of `bytes`.
 void startLimited(Child& child, const char* program, termios& before, rlim_t bytes) {
     rlimit previous{};
