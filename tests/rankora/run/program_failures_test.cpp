@@ -261,6 +261,45 @@ TEST(CorrixProgram, AFileSizeLimitIsDiskFullAndKeepsTheEarlierOutput) {
     EXPECT_EQ(namesIn("."), (std::set<std::string>{"DIVIDEND.CSV", "OUTPUT.CSV"}));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(CorrixProgram, RunningOutOfMemoryEndsWithItsFailureMessage) {
+    // The sanitizer's shadow memory does not fit under an address-space limit.
+    if (kAddressSanitizer) GTEST_SKIP() << "needs an address-space limit";
+    TempDir dir;
+    // About a million rows: the text, its lines and the rows take far more than 128 MB.
+    std::string rows;
+    for (int i = 0; i < 1000000; ++i)
+        rows += "06/10/2009,1,2,3,4,5\r\n";
+    writeFile("BIG.CSV", rows);
+    writeFile("OUTPUT.CSV", "06/01/2009,1,1,1,1,1\r\n");
+    rlimit previous{};
+    getrlimit(RLIMIT_AS, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 128u << 20;
+    Child child;
+    setrlimit(RLIMIT_AS, &limited);
+    startOnPipes(child, CORRIX_PATH, nullptr, "2\n0.5\n2009\n6\n15\nBIG.CSV\n");
+    setrlimit(RLIMIT_AS, &previous);
+    waitForExit(child);
+    EXPECT_EQ(exitStatus(child), 1);
+    EXPECT_NE(child.output.find("\nERROR #7: OUT OF MEMORY\nTHE PRICE FILE DOES NOT FIT IN MEMORY\n"
+                                "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN\n"),
+              std::string::npos)
+        << child.output;
+    EXPECT_EQ(readFile("OUTPUT.CSV"), "06/01/2009,1,1,1,1,1\r\n");
+}
+
 TEST(CorrixProgram, AReplacedOutputKeepsItsModeAndRefusedAnswersAreAskedAgain) {
     TempDir dir;
     writeFile("DIVIDEND.CSV",
