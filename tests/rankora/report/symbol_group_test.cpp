@@ -111,11 +111,10 @@ TEST(SymbolGroup, AValueThatIsNotFiniteNamesItsSymbolAndColumn) {
 }
 
 // With one active column the TYPE field is at 53 and every row ends at its last field:
-// 97 in rows 1, 2, 3 and 8, 96 in the others; row 11 has 44 blanks after its label.
+// 97 in rows 1, 2, 3 and 8, 96 in the others; row 11 has 44 blanks after its label. The
+// labels themselves are checked by the worked report.
 TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
     const int16_t marked_by_type[] = {0, 1, 2, 2, 4, 4, 5, 7, 8, 9, 11, 3, 0, 0, 0, 10};
-    const char* labels[] = {"",      "ROC_W", "MA_W", "STOC", "MACD%", "RGR",
-                            "SD RF", "EFF",   "DMI",  "RSI",  "MFI",   "ROC"};
     for (int16_t type = 1; type <= 15; ++type) {
         ReportFixture f = makeReportFixture(1, 1, 1);
         addSymbol(f, 1, "AB", "FUND", "GROWTH");
@@ -126,16 +125,16 @@ TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
         std::vector<std::string> lines = groupLines(f, layout, 1);
         ASSERT_EQ(lines.size(), 12u);
         for (int row = 1; row <= 11; ++row) {
-            std::string mark = row == marked_by_type[type] ? ">" : " ";
-            std::string type_field = mark + labels[row];
-            if (row == 11) {
-                type_field += std::string(44, ' ');
-            } else {
-                bool wide = row == 1 || row == 2 || row == 3 || row == 8;
-                type_field = placed({{0, type_field}}, (wide ? 97 : 96) - 53);
-            }
-            EXPECT_EQ(lines[size_t(row - 1)].substr(53), type_field)
+            const std::string& line = lines[size_t(row - 1)];
+            ASSERT_GT(line.size(), 53u);
+            EXPECT_EQ(line[53], row == marked_by_type[type] ? '>' : ' ')
                 << "sort type " << type << " row " << row;
+            bool wide = row == 1 || row == 2 || row == 3 || row == 8;
+            if (row != 11) {
+                EXPECT_EQ(line.size(), wide ? 97u : 96u) << "row " << row;
+            } else {
+                EXPECT_EQ(line.substr(line.size() - 44), std::string(44, ' '));
+            }
         }
     }
 }
