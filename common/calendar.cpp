@@ -1,5 +1,8 @@
 #include "common/calendar.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "common/arith.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"
@@ -23,6 +26,21 @@ Ymd partsAsNumbers(const DateParts& parts) {
     ymd.day = toInt16(numericValue(parts.part[2]));
     ymd.year = toInt16(numericValue(parts.part[3]));
     return ymd;
+}
+
+// K = 1 of the day number: the year is divisible by 4.
+bool isLeapYear(double year) {
+    return intFloor((year - intFloor(year / 4) * 4 + 2) / 3) + 1 == 1;
+}
+
+// A whole number as text without blanks; below 10 (and not negative) with a leading "0"
+// when `padded`.
+std::string wholeText(double value, bool padded) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", value + 0.0);  // + 0.0: no "-0"
+    std::string result = text;
+    if (padded && value >= 0 && value < 10) result = "0" + result;
+    return result;
 }
 
 }  // namespace
@@ -93,4 +111,26 @@ int weekdayOf(const std::string& month, const std::string& day, const std::strin
              floorDiv(y, 400) + 2;
     long r = t % 7;
     return int(r < 0 ? r + 7 : r);
+}
+
+std::string dateTextOfNumber(double date_number) {
+    double year = std::trunc(date_number);
+    // 31 December of a leap year is year + 1 exactly; counted off from January of the
+    // next year it would read day 0 of January.
+    if (date_number == year && isLeapYear(year - 1)) return "12/31/" + wholeText(year - 1, false);
+
+    float day_of_year = float((date_number - year) * 366);
+    bool leap = isLeapYear(year);
+    double month = 0, day = 0;
+    double total = 0;
+    for (int m = 1; m <= 12; ++m) {
+        double before = total;
+        total += kMonthDays[size_t(m - 1)] + ((leap && m == 2) ? 1 : 0);
+        if (double(day_of_year) <= total) {
+            month = m;
+            day = std::trunc(double(day_of_year) - before);
+            break;
+        }
+    }
+    return wholeText(month, true) + "/" + wholeText(day, true) + "/" + wholeText(year, false);
 }

@@ -35,6 +35,13 @@ float dateNumberOf(int16_t year, int16_t month, int16_t day);
 float dateNumber(const std::string& text);
 double dateNumberDouble(const std::string& text);
 
+// The date text MM/DD/YYYY of a precise date number (year + day of year / 366): the day of
+// year is counted off the month lengths, with February's leap day in a year divisible by 4;
+// month and day get a leading "0" below 10, the year is not padded. A day of year beyond
+// December gives month and day 0. 31 December of a leap year, whose number is the whole
+// number of the next year, reads 12/31 of its own year.
+std::string dateTextOfNumber(double date_number);
+
 // The Gregorian weekday of a date given as month, day and year texts: 0 Saturday to
 // 6 Friday.
 int weekdayOf(const std::string& month, const std::string& day, const std::string& year);

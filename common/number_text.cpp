@@ -11,7 +11,7 @@ namespace {
 void dropTrailingZeros(DecimalDigits& value) {
     std::size_t last = value.digits.find_last_not_of('0');
     if (last == std::string::npos) {
-        value.digits = "0";
+        value.digits.assign(1, '0');
         value.exponent = 0;
         return;
     }
@@ -80,7 +80,7 @@ DecimalDigits decimalDigits(double value) {
     if (!std::isfinite(value)) fatalError(kOverflow, "A VALUE THAT IS NOT A NUMBER WAS WRITTEN");
     DecimalDigits result;
     if (value == 0) {
-        result.digits = "0";
+        result.digits.assign(1, '0');
         return result;
     }
     // glibc converts exactly, rounding to nearest at the 16th significant digit.
@@ -106,10 +106,10 @@ void roundDigits(DecimalDigits& value, int count) {
         // The rounding place lies above the first digit: only a count of 0 can see the
         // first digit as the one that decides.
         if (count == 0 && value.digits[0] >= '5') {
-            value.digits = "1";
+            value.digits.assign(1, '1');
             value.exponent += 1;
         } else {
-            value.digits = "0";
+            value.digits.assign(1, '0');
             value.exponent = 0;
         }
         return;
@@ -134,7 +134,8 @@ void roundDigits(DecimalDigits& value, int count) {
 
 std::string numberText(int16_t value) {
     int wide = value;
-    return (wide < 0 ? "-" : " ") + std::to_string(std::abs(wide));
+    std::string text(1, wide < 0 ? '-' : ' ');
+    return text + std::to_string(std::abs(wide));
 }
 
 std::string numberText(float value) {

@@ -41,16 +41,16 @@ struct FittedSigned {
 };
 
 FittedSigned fitSigned(float value, int16_t decimals, int16_t sign_slot) {
-    FittedSigned fitted;
+    const char* sign = "";
     if (value < 0) {
-        fitted.sign = "-";
+        sign = "-";
     } else if (sign_slot != 0) {
-        fitted.sign = " ";
+        sign = " ";
     }
     const float magnitude = value < 0 ? -value : value;
-    fitted.magnitude = static_cast<double>(magnitude);
+    const double wide = static_cast<double>(magnitude);
 
-    std::string fraction;
+    const char* fraction = "";
     if (decimals == 1) fraction = ".#";
     if (decimals == 2) fraction = ".##";
     if (decimals == 3) fraction = ".###";
@@ -59,13 +59,12 @@ FittedSigned fitSigned(float value, int16_t decimals, int16_t sign_slot) {
     // Limits are formed in double from the single margin, so a value that rounds up to
     // one more integer digit gets the wider picture.
     const double margin = static_cast<double>(fittedMargin(decimals));
-    std::string integer = "#";
-    if (fitted.magnitude >= margin + 9) integer = "##";
-    if (fitted.magnitude >= margin + 99) integer = "###";
-    if (fitted.magnitude >= margin + 999) integer = "####";
-    if (fitted.magnitude >= margin + 9999) integer = "#####";
-    fitted.picture = integer + fraction;
-    return fitted;
+    const char* integer = "#";
+    if (wide >= margin + 9) integer = "##";
+    if (wide >= margin + 99) integer = "###";
+    if (wide >= margin + 999) integer = "####";
+    if (wide >= margin + 9999) integer = "#####";
+    return FittedSigned{sign, std::string(integer) + fraction, wide};
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ namespace {
 int showFailure(ConsoleOut& out, const FatalError& error) {
     if (out.column != 0) lineEnd(out);
     lineEnd(out);
-    reportFatal(out, error, "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN");
-    return 1;
+    return reportFatal(out, error, "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN");
 }
 
 }  // namespace
@@ -49,7 +48,8 @@ int runCorrixProgram(ConsoleOut& out) {
         runCorrix(out);
         return 0;
     } catch (const CorrixFailure& failure) {
-        return showFailure(out, FatalError{0, failure.message});
+        int status = showFailure(out, FatalError{0, failure.message});
+        return failure.number > 0 && failure.number < 256 ? failure.number : status;
     } catch (const FatalError& error) {
         return showFailure(out, error);
     } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 // thrown as CorrixFailure or FatalError; OUTPUT.CSV is then left as it was.
 void runCorrix(ConsoleOut& out);
 
-// runCorrix with its failures shown on the console: returns 0 after "FINISHED", or 1
-// after the message of the failure that ended the run.
+// runCorrix with its failures shown on the console: returns 0 after "FINISHED", or after
+// the message of the failure that ended the run its error number (62 when the answers ran
+// out, 53 when the input file is missing, ...), 1 when it has none.
 int runCorrixProgram(ConsoleOut& out);

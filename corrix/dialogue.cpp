@@ -27,7 +27,8 @@ std::string askAfterDiscard(ConsoleOut& out) {
 }
 
 [[noreturn]] void failAnswer(const std::string& answer, const FatalError& error) {
-    failRun("THE ANSWER \"" + answer + "\" IS OUT OF RANGE (" + errorText(error) + ")");
+    failRun("THE ANSWER \"" + answer + "\" IS OUT OF RANGE (" + errorText(error) + ")",
+            error.number);
 }
 
 bool isDigit(char c) {
@@ -178,7 +179,7 @@ Answers askAnswers(ConsoleOut& out) {
         readSide(out, "   ENTER RIGHT SIDE OF RATIO ", answers.right_side);
         answers.price_factor = splitFactor(answers.left_side, answers.right_side);
         lineEnd(out);
-        answers.volume_flag = "N";
+        answers.volume_flag.assign(1, 'N');
         writeText(out, " SPLIT VOLUME ADJUSTED (Y/N) ");
         readTextWithDefault(out, answers.volume_flag);
     } else {

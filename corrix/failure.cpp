@@ -2,8 +2,8 @@
 
 #include "common/fatal_report.h"
 
-void failRun(const std::string& message) {
-    throw CorrixFailure{message};
+void failRun(const std::string& message, int number) {
+    throw CorrixFailure{message, number};
 }
 
 std::string errorText(const FatalError& error) {

@@ -7,12 +7,14 @@
 #include "common/fatal.h"
 
 // A fault in the answers or in the input file. The message names the file and the line
-// when there is one.
+// when there is one; the number is the error behind it (0 when there is none), which
+// becomes the exit status.
 struct CorrixFailure {
     std::string message;
+    int number = 0;
 };
 
-[[noreturn]] void failRun(const std::string& message);
+[[noreturn]] void failRun(const std::string& message, int number = 0);
 
 // "ERROR #53: FILE NOT FOUND", followed by ": " and the detail when there is one.
 std::string errorText(const FatalError& error);

@@ -107,7 +107,8 @@ PriceTable readPriceTable(const std::string& file_name) {
     int error = platform::readTextFile(file_name, contents);
     if (error != 0) {
         failRun("CANNOT OPEN THE INPUT FILE " + (file_name.empty() ? "(NO NAME)" : file_name) +
-                ": " + errorMeaning(error) + " (ERROR #" + std::to_string(error) + ")");
+                    ": " + errorMeaning(error) + " (ERROR #" + std::to_string(error) + ")",
+                error);
     }
     return parsePriceTable(file_name, contents);
 }

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// Colour roles of the 16-colour palette: normal 7 (light grey), rise 10 (bright green),
-// fall 13 (bright magenta).
+// Colour roles: normal is the terminal's own foreground (light grey on a dark terminal,
+// dark on a light one), rise bright green, fall bright magenta.
 enum class Colour { normal, rise, fall };
 
 class Console {
@@ -27,7 +27,8 @@ class Console {
     virtual int pollKey() = 0;
     // Throws away every key that waits in the keyboard buffer.
     virtual void discardKeys() = 0;
-    // True when somebody watches the lines scroll (standard output is a terminal).
+    // True when somebody types and watches the lines scroll (standard input and output are
+    // both terminals).
     virtual bool watched() const = 0;
 };
 
@@ -35,7 +36,8 @@ class Console {
 // switches keyboard echo and line editing off between questions and restores the
 // terminal as it found it however the program ends (normal end, fatal error, signals).
 // Without a terminal on standard input the answers are read line by line and echoed;
-// without one on standard output no escape sequence is written.
+// without one on standard output no escape sequence is written, and no colour either when
+// NO_COLOR is set (to any value) or TERM is dumb.
 // With `answers` the questions are answered from that list instead of standard input, each
 // answer echoed as given; after the last one the input has ended.
 std::unique_ptr<Console> openTerminalConsole(

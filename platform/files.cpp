@@ -152,7 +152,7 @@ std::string resolvePath(const std::string& name) {
     std::string resolved;
     size_t pos = 0;
     if (!name.empty() && isSeparator(name[0])) {
-        resolved = "/";
+        resolved.push_back('/');
         while (pos < name.size() && isSeparator(name[pos]))
             ++pos;
     }
@@ -269,7 +269,8 @@ int replaceFile(const std::string& name, const std::string& contents) {
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     // Short enough that a temporary name never fails where the target name would not.
-    std::string stem = "." + base.substr(0, 200) + "." + std::to_string(getpid()) + ".";
+    std::string stem(1, '.');
+    stem += base.substr(0, 200) + "." + std::to_string(getpid()) + ".";
 
     std::string temporary;
     int fd = -1;
@@ -301,6 +302,27 @@ int replaceFile(const std::string& name, const std::string& contents) {
 bool isDirectory(const std::string& name) {
     if (unusableName(name)) return false;
     return directoryExists(resolvePath(name));
+}
+
+int probeReplace(const std::string& name) {
+    if (unusableName(name)) return kBadFileName;
+    std::string path = resolvePath(name);
+    if (directoryExists(path)) return errorNumber(EISDIR, path);
+    std::string directory = containingDirectory(path);
+    std::string stem = (directory == "." ? std::string() : directory + "/") + ".probe." +
+                       std::to_string(getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string probe = stem + std::to_string(attempt) + ".tmp";
+        int fd = openRetrying(probe, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return errorNumber(errno, path);
+        }
+        close(fd);
+        unlink(probe.c_str());
+        return 0;
+    }
+    return kPathFileAccessError;
 }
 
 }  // namespace platform

@@ -26,7 +26,8 @@ volatile sig_atomic_t g_reset_colour = 0;  // standard output is a terminal that
 volatile sig_atomic_t g_colour = -1;       // the colour in effect, -1 before the first change
 
 const char kResetColour[] = "\033[0m";
-const char* const kColourCodes[] = {"\033[37m", "\033[92m", "\033[95m"};
+// Normal is the terminal's default foreground, so light and dark terminals both read well.
+const char* const kColourCodes[] = {"\033[39m", "\033[92m", "\033[95m"};
 
 // Every signal whose default action ends the program, and the stop key. SIGXFSZ is not
 // among them: it is ignored, so that a write beyond the file-size limit fails with an error
@@ -193,6 +194,8 @@ struct Terminal {
     int users = 0;
     bool input_terminal = false;
     bool output_terminal = false;
+    bool colour = false;            // colour codes are written
+    bool watched = false;           // both standard input and output are terminals
     bool keyboard_managed = false;  // the console switches the keyboard modes
     bool exit_hook_registered = false;
     std::string output;             // written but not yet sent
@@ -213,8 +216,17 @@ void flushOutput(Terminal& t) {
     t.output.clear();
 }
 
+// Colour as console tools conventionally allow it: not with NO_COLOR set to any value, not
+// on a dumb terminal.
+bool colourWanted() {
+    const char* term = std::getenv("TERM");
+    return std::getenv("NO_COLOR") == nullptr && !(term != nullptr && strcmp(term, "dumb") == 0);
+}
+
 void startTerminal(Terminal& t) {
     t.output_terminal = isatty(STDOUT_FILENO) == 1;
+    t.colour = t.output_terminal && colourWanted();
+    t.watched = t.output_terminal && isatty(STDIN_FILENO) == 1;
     t.input_terminal = false;
     t.keyboard_managed = false;
     t.input.clear();
@@ -240,7 +252,7 @@ void startTerminal(Terminal& t) {
             mode->c_oflag |= OPOST | ONLCR;
         }
     }
-    g_reset_colour = t.output_terminal ? 1 : 0;
+    g_reset_colour = t.colour ? 1 : 0;
     ignoreFileSizeSignal();
     if (keyboard || t.output_terminal) installSignalHandlers();
     if (keyboard) {
@@ -330,7 +342,7 @@ class TerminalConsole : public Console {
     }
 
     void setColour(Colour colour) override {
-        if (!t_.output_terminal) return;
+        if (!t_.colour) return;
         int index = static_cast<int>(colour);
         if (index < 0 || index > 2) index = 0;
         t_.output += kColourCodes[index];
@@ -398,7 +410,7 @@ class TerminalConsole : public Console {
         }
     }
 
-    bool watched() const override { return t_.output_terminal; }
+    bool watched() const override { return t_.watched; }
 
   private:
     std::optional<std::string> takeGivenAnswer() {

@@ -24,7 +24,24 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace {
+
+const char kUsage[] = R"(Usage: make_example OUTPUT_FOLDER
+       make_example --help | --version
+
+Writes the sample working directory of rankora into OUTPUT_FOLDER (created
+when missing): the catalogs SYMDIR.DAT and INDSETMN.DAT, three settings files,
+the symbol lists, the price files of the data directories STOCKS and FUNDS and
+the empty report directory OUT. Existing files of the same names are replaced.
+A folder name that starts with "-" follows "--".
+
+Exit status:
+  0    the sample was written
+  1    a file or folder could not be written
+  2    no output folder, more than one, or an unknown option
+)";
 
 // ---------------------------------------------------------------------------------------
 // Random numbers: splitmix64, seeded per symbol.
@@ -265,7 +282,8 @@ std::vector<Bar> simulatePrices(const SymbolPlan& plan, const std::vector<CivilD
 // Text of the files.
 
 std::string twoDigits(int value) {
-    return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+    std::string text(value < 10 ? 1 : 0, '0');
+    return text + std::to_string(value);
 }
 
 std::string dateText(const CivilDate& date, bool padded) {
@@ -606,9 +624,12 @@ bool writeSample(const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_example OUTPUT_DIRECTORY\n";
-        return 2;
+    CommandLine line = readCommandLine(argc, argv, {}, 1);
+    if (line.action == CommandLine::Action::run && line.operands.empty()) {
+        std::cerr << "make_example: no output folder given\n\n" << kUsage;
+        return kExitUsage;
     }
-    return writeSample(argv[1]) ? EXIT_SUCCESS : EXIT_FAILURE;
+    int status = answerCommandLine(line, "make_example", PROGRAM_VERSION, kUsage);
+    if (status >= 0) return status;
+    return writeSample(line.operands[0]) ? kExitFinished : kExitFailure;
 }

@@ -10,6 +10,7 @@ namespace {
 
 // The clock reading taken when the previous pace ended; midnight when the program starts.
 float pace_mark = 0;
+bool pacing = true;
 
 constexpr double kPaceInterval = 0.0707;
 
@@ -49,7 +50,7 @@ void askText(ConsoleOut& out, std::string& value) {
 }
 
 void pace(ConsoleOut& out) {
-    if (!out.console->watched()) return;
+    if (!pacing || !out.console->watched()) return;
     for (;;) {
         float reading = clockReading();
         if (reading < pace_mark) {  // the clock passed midnight
@@ -60,6 +61,10 @@ void pace(ConsoleOut& out) {
         platform::waitBriefly();
     }
     pace_mark = clockReading();
+}
+
+void setPacing(bool on) {
+    pacing = on;
 }
 
 void resetPace() {

@@ -17,9 +17,11 @@ void askNumber(ConsoleOut& out, int16_t& value);
 // keeps the text, otherwise the line without its leading and trailing blanks.
 void askText(ConsoleOut& out, std::string& value);
 
-// Waits until at least 0.0707 seconds have passed since the previous pace (not when nobody
-// watches the console).
+// Waits until at least 0.0707 seconds have passed since the previous pace; only when
+// somebody types and watches at the console, and pacing is on.
 void pace(ConsoleOut& out);
+// Pacing is on when the program starts; --no-pace turns it off.
+void setPacing(bool on);
 // Starts the pace mark at midnight again (program start, tests).
 void resetPace();
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/arith.h"
-#include "rankora/indicators/averaging_kernels.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/averaging_kernels.h"
 
 namespace {
 
@@ -228,14 +228,13 @@ void writeTrendLine(ConsoleOut& out, const ColumnSpec& column, int16_t roc_total
 
 void storeWeightedTrend(RunTables& tables, ColumnSpec& column, int16_t sym, int16_t col,
                         const TrendResult& result) {
-    std::string letter;
-    if (result.signal_code == 1) letter = "B";
-    if (result.signal_code == -1) letter = "S";
-    if (result.signal_code == -100) letter = "_";
-    std::string mark;
-    if (result.trend_mark == 1) mark = "+";
-    if (result.trend_mark == -1) mark = "-";
-    tables.symbol_text.at(sym, col + 3) = letter + mark;
+    std::string marks;
+    if (result.signal_code == 1) marks += 'B';
+    if (result.signal_code == -1) marks += 'S';
+    if (result.signal_code == -100) marks += '_';
+    if (result.trend_mark == 1) marks += '+';
+    if (result.trend_mark == -1) marks += '-';
+    tables.symbol_text.at(sym, col + 3) = marks;
 
     CellResults& cell = tables.cells.at(sym, col);
     cell.roc_w = result.roc_w;

@@ -1,4 +1,5 @@
-// The report file: the header, then one symbol group per ranked position.
+// The report file: the header, one symbol group per ranked position, the legend with the
+// settings echo and the trailing-stop summary.
 #pragma once
 
 #include "common/text_out.h"

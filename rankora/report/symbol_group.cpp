@@ -191,7 +191,11 @@ void writeSymbolGroup(ReportOut& out, ReportLayout& layout, const RunState& run,
         }
     } catch (const FatalError& error) {
         std::string place = "REPORT OF SYMBOL " + symbolText(tables, source.slot, 1);
-        fatalError(error.number, error.detail.empty() ? place : place + " " + error.detail);
+        if (!error.detail.empty()) {
+            place += error.detail.rfind("COLUMN ", 0) == 0 ? " " : ": ";
+            place += error.detail;
+        }
+        fatalError(error.number, place);
     }
     writeExtraLine(out, layout, run, settings);
 }

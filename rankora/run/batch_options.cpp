@@ -108,7 +108,13 @@ BatchOptions parseRunOptions(const std::vector<std::string>& arguments) {
             options.export_csv = true;
             continue;
         }
-        if (!isRunOption(option)) usage(option, "unknown option");
+        if (option == "--no-pace") {
+            options.no_pace = true;
+            continue;
+        }
+        if (option.size() < 2 || option[0] != '-')
+            throw UsageError{"unexpected argument '" + option + "'"};
+        if (!isRunOption(option)) throw UsageError{"unknown option '" + option + "'"};
         if (i + 1 >= arguments.size()) usage(option, "needs a value");
         const std::string& value = arguments[++i];
         if (option == "--data") {

@@ -14,6 +14,7 @@ struct BatchOptions {
     std::optional<std::string> sort_column, sort_type, report, end_date;
     bool quiet = false;       // no detail lines, whatever the settings file says
     bool export_csv = false;  // every run also writes its values as CSV
+    bool no_pace = false;     // no pause between progress lines
 };
 
 // A wrong command line; the message names the option.
@@ -24,8 +25,8 @@ struct UsageError {
 // True for the options this file handles (the value of an option is not looked at).
 bool isRunOption(const std::string& argument);
 
-// Reads the options; a missing value, an unknown option or a batch option without --data or
-// --settings is a UsageError.
+// Reads the options (--no-pace too); a missing value, an unknown option, an argument that is
+// no option or a batch option without --data or --settings is a UsageError.
 BatchOptions parseRunOptions(const std::vector<std::string>& arguments);
 
 // The answers of the dialogue for the options, checked against SYMDIR.DAT, INDSETMN.DAT and

@@ -1,5 +1,6 @@
 #include "rankora/run/column_loop.h"
 
+#include "rankora/indicators/close_range.h"
 #include "rankora/indicators/dmi_column.h"
 #include "rankora/indicators/efficiency_ratio.h"
 #include "rankora/indicators/macd_column.h"
@@ -9,6 +10,8 @@
 #include "rankora/indicators/roc_column.h"
 #include "rankora/indicators/rsi_column.h"
 #include "rankora/indicators/stochastic_column.h"
+#include "rankora/indicators/symbol_snapshot.h"
+#include "rankora/indicators/trailing_stop.h"
 #include "rankora/indicators/weighted_trend.h"
 
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
@@ -29,6 +32,11 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         storeStochasticColumn(tables, sym, col, computeStochasticColumn(history, column));
         storeColumnChannel(tables, sym, col, computeColumnChannel(history, settings, column));
         storeMoneyFlow(tables, sym, col, computeMoneyFlow(history, settings, column));
-        if (col == 1) storeSymbolChannels(tables, sym, computeSymbolChannels(history, settings));
+        if (col == 1) {
+            storeCloseRange(tables, sym, computeCloseRange(out, history, settings));
+            // The snapshot holds the channels A and B, between its rates of change and its RSI.
+            storeSnapshot(tables, sym, computeSnapshot(history, settings));
+        }
     }
+    storeTrailingStop(tables, sym, computeTrailingStop(out, history, settings));
 }

@@ -4,17 +4,56 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/fatal.h"
 #include "common/fatal_report.h"
 #include "platform/console.h"
+#include "rankora/console/console_helpers.h"
 #include "rankora/run/batch_options.h"
 #include "rankora/run/program_flow.h"
 
 namespace {
 
+const std::string kUsage = std::string(R"(Usage: rankora [--no-pace] [--export]
+       rankora --data NAME --settings FILE [options of a run without questions]
+       rankora --help | --version
+
+Ranks a list of symbols by trend and momentum and writes a text report.
+It works in the current directory: it reads the catalogs SYMDIR.DAT and
+INDSETMN.DAT, the symbol lists and settings files they name and the price
+files SYMB.CSV of the chosen data directory, and writes the report into the
+directory OUT. Menus and questions ask for every choice.
+
+Scripting: rankora < answers.txt takes the answers line by line from standard
+input; an empty line keeps the value in brackets. The progress lines are paced
+only when standard input and output are both terminals.
+
+Options:
+  --no-pace   no pause between progress lines
+  --export    every run also writes OUT/<report name>.csv with every value
+  --help      show this text and end
+  --version   show the name and version and end
+
+)") + runOptionsUsage() + R"(
+Colours are off when NO_COLOR is set or TERM is dumb.
+
+)" + std::string(kExitStatusUsage);
+
+// --help and --version answer whatever else the command line holds.
+int answerHelpOrVersion(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        CommandLine line;
+        if (argument == "--help") line.action = CommandLine::Action::help;
+        if (argument == "--version") line.action = CommandLine::Action::version;
+        if (line.action != CommandLine::Action::run)
+            return answerCommandLine(line, "rankora", PROGRAM_VERSION, kUsage);
+    }
+    return -1;
+}
+
 int usageError(const std::string& message) {
-    std::cerr << "rankora: " << message << "\n\n" << runOptionsUsage();
-    return 2;
+    std::cerr << "rankora: " << message << "\n\n" << kUsage << std::flush;
+    return kExitUsage;
 }
 
 // Runs the program on the console; a run with given answers makes one run and ends.
@@ -26,19 +65,21 @@ int runOn(platform::Console& console, ProgramMemory& memory, bool single) {
         else
             runProgram(out, memory);
     } catch (const ProgramEnd&) {
-        return 0;
+        return kExitFinished;
     } catch (const FatalError& error) {
         return reportFatal(out, error);
     } catch (const std::bad_alloc&) {
         return reportFatal(out, FatalError{7, "OUT OF MEMORY"});
     }
-    return 0;
+    return kExitFinished;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    int status = answerHelpOrVersion(arguments);
+    if (status >= 0) return status;
     BatchOptions options;
     std::optional<std::vector<std::string>> answers;
     try {
@@ -51,6 +92,7 @@ int main(int argc, char** argv) {
         ConsoleOut out{console.get()};
         return reportFatal(out, error);
     }
+    if (options.no_pace) setPacing(false);
     ProgramMemory memory;
     memory.force_quiet = options.quiet;
     memory.export_csv = options.export_csv;

@@ -139,6 +139,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     sortTypeMenu(out, memory.sort, run.settings, state);
     reportNameQuestion(out, state);
     lineEnd(out);
+    checkReportDirectory(state);
 
     preScan(out, memory, state);
     state.csv_end_date_text = memory.csv_end_date_text;

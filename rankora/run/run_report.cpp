@@ -1,22 +1,42 @@
 #include "rankora/run/run_report.h"
 
+#include <string>
+
 #include "common/fatal.h"
 #include "common/text_out.h"
 #include "platform/files.h"
 #include "rankora/report/ranking.h"
 #include "rankora/report/report_writer.h"
 
+namespace {
+
+const char kReportDirectory[] = "OUT";
+
+std::string reportPath(const RunState& state) {
+    return std::string(kReportDirectory) + "/" + state.report_name;
+}
+
+void requireReportDirectory() {
+    if (!platform::isDirectory(kReportDirectory))
+        fatalError(platform::kPathNotFound, "DIRECTORY OUT");
+}
+
+}  // namespace
+
+void checkReportDirectory(const RunState& state) {
+    requireReportDirectory();
+    std::string path = reportPath(state);
+    int error = platform::probeReplace(path);
+    if (error != 0) fatalError(error, "REPORT FILE " + path);
+}
+
 void writeRunReport(RunState& state, const IndicatorSettings& settings, RunTables& tables) {
     int16_t processed = int16_t(state.sym - 1);
     rankSymbols(tables, processed, state.sort_type, state.sort_column);
-    if (!platform::isDirectory("OUT")) fatalError(platform::kPathNotFound, "DIRECTORY OUT");
-    std::string path = "OUT/" + state.report_name;
-    // The file is created before anything is written into it, so a name that cannot be
-    // created stops the run at once.
-    int error = platform::writeTextFile(path, "");
-    if (error != 0) fatalError(error, "REPORT FILE " + path);
+    requireReportDirectory();
     ReportOut report;
     writeReport(report, state, settings, tables);
-    error = platform::writeTextFile(path, report.text);
+    std::string path = reportPath(state);
+    int error = platform::replaceFile(path, report.text);
     if (error != 0) fatalError(error, "REPORT FILE " + path);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/fatal.h"
 
 namespace {
@@ -96,6 +98,54 @@ TEST(Weekday, GregorianWithSaturdayZero) {
     }
     EXPECT_STREQ(kWeekdayNames[6], "FRIDAY");
     EXPECT_STREQ(kWeekdayNames[0], "SATURDAY");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DateTextOfNumber, CountsTheDayOfYearOffTheMonths) {
+    const struct {
+        double number;
+        const char* text;
+    } cases[] = {
+        {2009 + 1.0 / 366, "01/01/2009"},
+        {2009 + 31.0 / 366, "01/31/2009"},
+        {2009 + 32.0 / 366, "02/01/2009"},
+        {2009 + 59.0 / 366, "02/28/2009"},
+        {2009 + 60.0 / 366, "03/01/2009"},
+        {2009 + 365.0 / 366, "12/31/2009"},
+        {2008 + 59.0 / 366, "02/28/2008"},
+        {2008 + 60.0 / 366, "02/29/2008"},
+        {2008 + 61.0 / 366, "03/01/2008"},
+        {2008 + 335.0 / 366, "11/30/2008"},
+        {2008 + 365.0 / 366, "12/30/2008"},
+        {2000 + 60.0 / 366, "02/29/2000"},
+        {2026 + 323.0 / 366, "11/19/2026"},
+        // 31 December of a leap year is the whole number of the next year.
+        {2009, "12/31/2008"},
+        {2013, "12/31/2012"},
+        // Whole numbers that no date has: counted off as day 0 of January.
+        {2010, "01/00/2010"},
+        {0, "01/00/0"},
+        // Past the end of a year: no month.
+        {2009 + 366.0 / 366 - 1e-9, "00/00/2009"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dateTextOfNumber(c.number), c.text) << c.number;
+}
+
+TEST(DateTextOfNumber, ReadsBackTheDateOfEveryDay) {
+    for (int year : {2007, 2008, 2009, 2010, 2012}) {
+        for (int month = 1; month <= 12; ++month) {
+            int length = kMonthDays[size_t(month - 1)] + (month == 2 && year % 4 == 0 ? 1 : 0);
+            for (int day = 1; day <= length; ++day) {
+                char text[40];
+                std::snprintf(text, sizeof text, "%02d/%02d/%d", month, day, year);
+                EXPECT_EQ(dateTextOfNumber(dateNumberDouble(text)), text);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -211,17 +211,20 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
         std::vector<std::pair<std::string, std::string>> files;
         std::vector<std::string> answers;
         const char* message;
+        int status = 1;  // the error number behind the message, 1 when there is none
     };
     const std::string good = "06/10/2009,1,2,3,4,5\r\n";
     const Case cases[] = {
         {"missing file",
          {},
          dividendAnswers("2", "NOPE.CSV"),
-         "CANNOT OPEN THE INPUT FILE NOPE.CSV: FILE NOT FOUND (ERROR #53)"},
+         "CANNOT OPEN THE INPUT FILE NOPE.CSV: FILE NOT FOUND (ERROR #53)",
+         53},
         {"missing directory",
          {},
          dividendAnswers("2", "NODIR\\NOPE.CSV"),
-         "CANNOT OPEN THE INPUT FILE NODIR\\NOPE.CSV: PATH NOT FOUND (ERROR #76)"},
+         "CANNOT OPEN THE INPUT FILE NODIR\\NOPE.CSV: PATH NOT FOUND (ERROR #76)",
+         76},
         {"empty file",
          {{"EMPTY.CSV", ""}},
          dividendAnswers("2", "EMPTY.CSV"),
@@ -280,11 +283,12 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
          {{"ZERO.CSV", good + "06/11/2009,1,1,1,0,5\r\n06/15/2009,1,2,3,4,5\r\n"}},
          dividendAnswers("2", "ZERO.CSV"),
          "ZERO.CSV LINE 2: THE DIVIDEND FACTOR WOULD BE TAKEN FROM A CLOSE OF 0"},
-        {"answers end", {}, {"1", "2"}, "ERROR #62: INPUT PAST END OF FILE"},
+        {"answers end", {}, {"1", "2"}, "ERROR #62: INPUT PAST END OF FILE", 62},
         {"year beyond 16 bits",
          {},
          {"2", "0.50", "40000"},
-         "THE ANSWER \"40000\" IS OUT OF RANGE (ERROR #6: OVERFLOW)"},
+         "THE ANSWER \"40000\" IS OUT OF RANGE (ERROR #6: OVERFLOW)",
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,7 +300,7 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
 
         RunResult result = runWith(c.answers);
 
-        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.code, c.status);
         EXPECT_NE(result.screen.find(std::string("\n") + c.message), std::string::npos)
             << result.screen;
         EXPECT_NE(result.screen.find("ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN\n"),
@@ -396,7 +400,7 @@ TEST(CorrixRun, NonsenseAnswersAreRefusedAndAskedAgain) {
 TEST(CorrixRun, ARefusedAnswerIsAskedUntilTheInputEnds) {
     WorkDirectory dir;
     RunResult result = runWith({"1", "0", "-1", ""});
-    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.code, 62);
     EXPECT_EQ(occurrences(result.screen, "   ENTER LEFT SIDE OF RATIO "), 4) << result.screen;
     EXPECT_EQ(result.screen.find("ENTER RIGHT SIDE"), std::string::npos);
     EXPECT_NE(result.screen.find("ERROR #62: INPUT PAST END OF FILE"), std::string::npos);
@@ -409,7 +413,7 @@ TEST(CorrixRun, AnOutputCsvThatCannotBeWrittenEndsTheRunWithoutFinished) {
 
     RunResult result = runWith(dividendAnswers("2", "DIVIDEND.CSV"));
 
-    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.code, 75);
     EXPECT_NE(result.screen.find("\nERROR #75: PATH/FILE ACCESS ERROR\nWRITING OUTPUT.CSV\n"
                                  "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN\n"),
               std::string::npos)

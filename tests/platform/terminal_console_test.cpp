@@ -60,7 +60,7 @@ TEST(TerminalConsoleInTerminal, KeysTypedAheadAreDiscardedAndAnswersEchoed) {
     tcgetattr(child.terminal_fd, &after);
 
     EXPECT_EQ(child.output,
-              "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? hello\r\nREAD [hello]\r\n"
+              "\033[92mTYPE AHEAD NOW\r\n\033[39mANSWER? hello\r\nREAD [hello]\r\n"
               "AGAIN? \r\nREAD []\r\n\033[95mDONE\r\nBYE\033[0m");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 0);
@@ -84,7 +84,7 @@ TEST(TerminalConsoleInTerminal, EndOfInputTypedAtAPromptEndsTheAnswers) {
     tcgetattr(child.terminal_fd, &after);
 
     EXPECT_EQ(child.output,
-              "\033[92mTYPE AHEAD NOW\r\n\033[37mANSWER? abc\r\nREAD [abc]\r\n"
+              "\033[92mTYPE AHEAD NOW\r\n\033[39mANSWER? abc\r\nREAD [abc]\r\n"
               "AGAIN? \r\nINPUT ENDED\r\n\033[0m");
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 3);
@@ -311,12 +311,12 @@ TEST(TerminalConsoleInTerminal, StoppedAtAPromptItComesBackInLineModeWithEcho) {
     expectSameSettings(before, stopped);
     // Continued (as fg does) until the colour of the prompt comes back.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (child.output.find("\033[0m\033[37m") == std::string::npos &&
+    while (child.output.find("\033[0m\033[39m") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         kill(child.job_pid, SIGCONT);
         readMore(child, 50);
     }
-    ASSERT_NE(child.output.find("\033[0m\033[37m"), std::string::npos)
+    ASSERT_NE(child.output.find("\033[0m\033[39m"), std::string::npos)
         << testing::PrintToString(child.output);
     termios resumed{};
     tcgetattr(child.terminal_fd, &resumed);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 // A running driver: where it writes, where the test types, and what it wrote so far.
 struct Child {
@@ -61,9 +62,33 @@ inline void attach(int fd, int target) {
     }
 }
 
-[[noreturn]] inline void execProgram(const char* program, const char* argument) {
+// How the program is started besides its streams: its arguments after `mode`, and the
+// environment. Unless told otherwise it runs as at an ordinary colour terminal (TERM=xterm,
+// no NO_COLOR), whatever the test runner's environment holds.
+struct Launch {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;  // "NAME=value" sets NAME, "NAME" removes it
+};
+
+[[noreturn]] inline void execProgram(const char* program, const char* argument,
+                                     const Launch& launch = {}) {
     prepareDriver();
-    execl(program, program, argument, static_cast<char*>(nullptr));
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+    for (const std::string& setting : launch.environment) {
+        size_t equals = setting.find('=');
+        if (equals == std::string::npos) {
+            unsetenv(setting.c_str());
+        } else {
+            setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+        }
+    }
+    std::vector<const char*> argv{program};
+    if (argument != nullptr) argv.push_back(argument);
+    for (const std::string& extra : launch.arguments)
+        argv.push_back(extra.c_str());
+    argv.push_back(nullptr);
+    execv(program, const_cast<char* const*>(argv.data()));
     _exit(127);
 }
 
@@ -156,17 +181,19 @@ inline Child::~Child() {
 
 // How the driver meets the terminal.
 enum class Setup {
-    alone,           // the driver is the session leader with the terminal on all three streams
-    output_to_pipe,  // the same, but standard output is a pipe
-    as_job,          // the driver is a foreground job of a session leader that waits for it, as
-                     // under a shell with job control, so that it can be stopped
+    alone,            // the driver is the session leader with the terminal on all three streams
+    output_to_pipe,   // the same, but standard output is a pipe
+    as_job,           // the driver is a foreground job of a session leader that waits for it, as
+                      // under a shell with job control, so that it can be stopped
+    input_from_pipe,  // the driver is the session leader with the terminal on standard output
+                      // and error; its standard input is a pipe that the test writes to
 };
 
 // Starts the driver on a new pseudo-terminal as its controlling terminal. The terminal gets
 // a few settings a fresh one does not have, so that putting back "some" settings is not
 // enough to look restored; `before` receives them.
 inline void startInTerminal(Child& child, const char* program, const char* mode, termios& before,
-                            Setup setup) {
+                            Setup setup, const Launch& launch = {}) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         ADD_FAILURE() << "no pseudo-terminal: " << strerror(errno);
@@ -188,6 +215,12 @@ inline void startInTerminal(Child& child, const char* program, const char* mode,
     if (pipe(out_pipe) != 0) ADD_FAILURE() << "no pipe";
     closeOnExec(out_pipe[0]);
     closeOnExec(out_pipe[1]);
+    int in_pipe[2] = {-1, -1};
+    if (setup == Setup::input_from_pipe) {
+        if (pipe(in_pipe) != 0) ADD_FAILURE() << "no pipe";
+        closeOnExec(in_pipe[0]);
+        closeOnExec(in_pipe[1]);
+    }
     child.pid = fork();
     if (child.pid == 0) {
         setsid();
@@ -203,7 +236,7 @@ inline void startInTerminal(Child& child, const char* program, const char* mode,
                 attach(tty, 0);
                 attach(tty, 1);
                 attach(tty, 2);
-                execProgram(program, mode);
+                execProgram(program, mode, launch);
             }
             setpgid(job, job);
             // The job's process id goes to the test through the pipe.
@@ -213,16 +246,17 @@ inline void startInTerminal(Child& child, const char* program, const char* mode,
             }
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
-        attach(tty, 0);
+        attach(setup == Setup::input_from_pipe ? in_pipe[0] : tty, 0);
         attach(setup == Setup::output_to_pipe ? out_pipe[1] : tty, 1);
         attach(tty, 2);
         if (tty > 2) close(tty);
-        execProgram(program, mode);
+        execProgram(program, mode, launch);
     }
     close(out_pipe[1]);
+    if (in_pipe[0] >= 0) close(in_pipe[0]);
     child.master_fd = master;
     child.terminal_fd = terminal;
-    child.input_fd = master;
+    child.input_fd = setup == Setup::input_from_pipe ? in_pipe[1] : master;
     child.output_fd = master;
     if (setup == Setup::output_to_pipe) {
         child.output_fd = out_pipe[0];
@@ -239,7 +273,7 @@ inline void startInTerminal(Child& child, const char* program, const char* mode,
 // Starts the driver with standard input from a pipe holding `input` and standard output
 // (and error) to a pipe, without any terminal.
 inline void startOnPipes(Child& child, const char* program, const char* mode,
-                         const std::string& input) {
+                         const std::string& input, const Launch& launch = {}) {
     int in_pipe[2];
     int out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) {
@@ -254,7 +288,7 @@ inline void startOnPipes(Child& child, const char* program, const char* mode,
         attach(in_pipe[0], 0);
         attach(out_pipe[1], 1);
         attach(out_pipe[1], 2);
-        execProgram(program, mode);
+        execProgram(program, mode, launch);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/calendar.h"
+
 ReportFixture makeReportFixture(int16_t column_count, int16_t active, int16_t symbol_count) {
     ReportFixture f;
     f.settings.column_count = column_count;
@@ -46,7 +48,7 @@ ReportFixture makeReportFixture(int16_t column_count, int16_t active, int16_t sy
     f.run.sort_type = 2;
     f.run.sort_column = 1;
     f.run.latest_date_text = "10/16/2009";
-    f.run.latest_date = 2009.789f;
+    f.run.latest_date = dateNumber("10/16/2009");
     f.run.sym = 1;
     f.settings.roc_total = 0;
     f.settings.avg_days = 5;

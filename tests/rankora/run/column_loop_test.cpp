@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "rankora/indicators/close_range.h"
 #include "rankora/indicators/efficiency_ratio.h"
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/regression.h"
 #include "rankora/indicators/roc_column.h"
+#include "rankora/indicators/symbol_snapshot.h"
+#include "rankora/indicators/trailing_stop.h"
 #include "tests/rankora/indicators/price_bars.h"
 #include "tests/rankora/indicators/price_series.h"
 
@@ -74,6 +77,90 @@ TEST(ColumnLoop, FillsTheCellsOfEachColumnUpToTheFirstUnusedOne) {
         EXPECT_EQ(unused.macd_col, 0.0f) << col;
         EXPECT_EQ(unused.eff, 0.0f) << col;
         EXPECT_EQ(unused.roc, 0.0f) << col;
+    }
+}
+
+// Settings of the values computed once per symbol.
+void setSymbolSettings(IndicatorSettings& settings) {
+    settings.range_months = 12;
+    for (int k = 1; k <= 8; ++k)
+        settings.ma_periods[k] = int16_t(5 * k);
+    for (int k = 1; k <= 6; ++k)
+        settings.bb_periods[k] = int16_t(3 * k);
+    settings.ma_multiplier = 0.78f;
+    settings.macd_period_a = 12;
+    settings.macd_period_b = 26;
+    settings.macd_multiplier = 1.0f;
+    settings.volume_period = 20;
+    settings.ts_type = "SD";
+    settings.ts_period = 20;
+    settings.ts_multiplier = 2;
+    settings.ts_vol_smoothing = 5;
+    settings.ts_switch_delay = 1;
+}
+
+PriceHistory symbolHistory() {
+    PriceHistory history = historyOf(walkingCloses(400));
+    for (int i = 1; i <= 400; ++i) {
+        history.bar_date[i] = "01/01/2026";
+        history.ts_close[i] = history.bar_close[i];
+        history.bar_volume[i] = float(100 * i);
+    }
+    return history;
+}
+
+// The close range and the snapshot while column 1 is computed, the trailing stop after the
+// loop, all in the slot of the symbol.
+TEST(ColumnLoop, ValuesOfTheSymbolInItsSlot) {
+    for (int16_t first_period : {int16_t(10), int16_t(0)}) {
+        IndicatorSettings settings;
+        settings.column_count = 2;
+        settings.quiet = 1;
+        settings.avg_days = 5;
+        setSymbolSettings(settings);
+        RunTables tables;
+        sizeRunTables(tables, settings, 3);
+        setColumn(settings.columns[1], first_period, 1);
+        setColumn(settings.columns[2], 20, 1);
+        IndicatorSettings before = settings;
+
+        PriceHistory history = symbolHistory();
+        platform::ScriptedConsole console;
+        ConsoleOut out{&console, 0};
+        RunState state;
+        state.sym = 2;
+        runColumnLoop(out, history, settings, tables, state);
+
+        const SymbolResults& slot = tables.symbols[2];
+        CloseRangeResult range = computeCloseRange(out, history, before);
+        SnapshotResult snapshot = computeSnapshot(history, before);
+        TrailingStopResult stop = computeTrailingStop(out, history, before);
+        if (first_period == 0) {
+            // No column at all: no close range and no snapshot, but a trailing stop.
+            EXPECT_EQ(slot.range_bars, 0);
+            EXPECT_EQ(slot.hh_pct, 0.0f);
+            EXPECT_EQ(slot.ma_pct[1], 0.0f);
+            EXPECT_EQ(slot.last_close, 0.0f);
+        } else {
+            EXPECT_EQ(slot.range_bars, 252);
+            EXPECT_EQ(slot.hh_pct, range.hh_pct);
+            EXPECT_EQ(slot.bars_since_ll, range.bars_since_ll);
+            EXPECT_EQ(slot.range_pos, range.range_pos);
+            EXPECT_EQ(slot.ma_pct[8], snapshot.ma_pct[8]);
+            EXPECT_EQ(slot.bb_pct_prev[6], snapshot.bb_pct_prev[6]);
+            EXPECT_EQ(slot.last_close, history.bar_close[400]);
+            EXPECT_EQ(slot.macd_pct, snapshot.macd_pct);
+            EXPECT_EQ(slot.avg_volume, snapshot.avg_volume);
+        }
+        EXPECT_TRUE(stop.computed);
+        EXPECT_EQ(slot.ts_side, stop.side) << first_period;
+        EXPECT_EQ(slot.ts_bars, stop.bars);
+        EXPECT_EQ(slot.ts_total, stop.total);
+        EXPECT_EQ(slot.ts_stop, stop.stop);
+        EXPECT_EQ(slot.ts_delta, stop.delta);
+        EXPECT_EQ(slot.ts_turn_bars, stop.turn_bars);
+        EXPECT_EQ(slot.ts_run_pct, stop.run_pct);
+        EXPECT_EQ(tables.symbols[1].ts_side, "");
     }
 }
 

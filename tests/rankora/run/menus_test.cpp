@@ -75,7 +75,7 @@ TEST(DataDirectoryMenu, ABlankDirectoryEndsTheListAndTwentyEntriesAreTheLimit) {
 
     std::string twenty = "1\r\n", twenty_one;
     for (int i = 1; i <= 20; ++i)
-        twenty += "D" + std::to_string(i) + ",L,T\r\n";
+        twenty += 'D' + std::to_string(i) + ",L,T\r\n";
     twenty_one = twenty + "D21,L,T\r\n";
     writeFile("SYMDIR.DAT", twenty);
     CatalogMenuState fresh;

@@ -171,7 +171,7 @@ TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
     }
 }
 
-TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbolAndColumn) {
+TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbol) {
     TempDir dir;
     makeWorkingDirectory();
     // Prices within the single range whose indicators are not.
@@ -186,8 +186,8 @@ TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbolAndColumn) {
     startOnPipes(child, RANKORA_PATH, nullptr, kUpToTheName + "\n\n\n\n");
     waitForExit(child);
     EXPECT_EQ(exitStatus(child), 6);
-    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nREPORT OF SYMBOL S2 COLUMN 1: "),
-              std::string::npos)
+    // A column's value names the column too; a value of the symbol's own fields its symbol.
+    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nREPORT OF SYMBOL S2"), std::string::npos)
         << child.output;
 }
 
@@ -250,7 +250,7 @@ TEST(CorrixProgram, AFileSizeLimitIsDiskFullAndKeepsTheEarlierOutput) {
     waitForExit(child);
     termios after{};
     tcgetattr(child.terminal_fd, &after);
-    EXPECT_EQ(exitStatus(child), 1);
+    EXPECT_EQ(exitStatus(child), 61);
     EXPECT_NE(child.output.find("ERROR #61: DISK FULL\r\nWRITING OUTPUT.CSV\r\n"
                                 "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN\r\n"),
               std::string::npos)
@@ -292,7 +292,7 @@ TEST(CorrixProgram, RunningOutOfMemoryEndsWithItsFailureMessage) {
     startOnPipes(child, CORRIX_PATH, nullptr, "2\n0.5\n2009\n6\n15\nBIG.CSV\n");
     setrlimit(RLIMIT_AS, &previous);
     waitForExit(child);
-    EXPECT_EQ(exitStatus(child), 1);
+    EXPECT_EQ(exitStatus(child), 7);
     EXPECT_NE(child.output.find("\nERROR #7: OUT OF MEMORY\nTHE PRICE FILE DOES NOT FIT IN MEMORY\n"
                                 "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN\n"),
               std::string::npos)

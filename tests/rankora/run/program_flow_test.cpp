@@ -87,12 +87,14 @@ TEST(ProgramFlow, TwoScriptedRunsAndTheWayOut) {
                                  "CHANGE .CSV END DATE (Y/N)? [ N ] ? \n"
                                  "\n"
                                  "\n";
+    // The histories are shorter than their close-range window of 21 bars: each of its two
+    // dated searches rings.
     const std::string symbol_loop =
         " IBM,  INT'L BUSINESS\n"
-        " MISS, * FILE NOT FOUND *\n"
+        "<BEL><BEL> MISS, * FILE NOT FOUND *\n"
         "<BEL> BAD/NAME, * BAD FILE NAME *\n"
         "<BEL> ABCDEFGH, LONG SYMBOL\n"
-        "\n"
+        "<BEL><BEL>\n"
         "\n"
         " FOR RESULTS, READ 02010202.TXT FILE IN 'OUT' DIRECTORY\n"
         "\n";
@@ -157,6 +159,27 @@ TEST(ProgramFlow, FailuresEndTheProgramWithTheirNumberAndWhatFailed) {
             EXPECT_EQ(e.number, c.number);
             EXPECT_NE(e.detail.find(c.detail), std::string::npos) << e.detail;
         }
+    }
+}
+
+// A report that could not be written is known before any price file is read.
+TEST(ProgramFlow, AnOutThatTakesNoReportEndsTheRunBeforeThePreScan) {
+    for (bool plain_file : {false, true}) {
+        TempDir dir;
+        makeWorkingDirectory();
+        std::filesystem::remove_all("OUT");
+        if (plain_file) writeFile("OUT", "not a directory");
+        platform::ScriptedConsole console({"2", "", "", "", "", "", "", "", "", "", "", ""});
+        ConsoleOut out{&console};
+        try {
+            runProgram(out);
+            ADD_FAILURE() << plain_file;
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, 76) << plain_file;
+            EXPECT_EQ(e.detail, "DIRECTORY OUT") << plain_file;
+        }
+        EXPECT_NE(console.output.find("WRITE OUTPUT FILE = "), std::string::npos);
+        EXPECT_EQ(console.output.find("READING "), std::string::npos) << console.output;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,22 +43,48 @@ double cellNumber(const std::string& line, size_t at) {
     return std::atof(line.substr(at, 5).c_str());
 }
 
+// Drops the lines that a right-hand field too wide for its slot pushed the rest of its row
+// onto: they start beyond the TYPE field.
+std::vector<std::string> withoutContinuations(const std::vector<std::string>& lines, int a) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && first > size_t(42 + 11 * a)) continue;
+        kept.push_back(line);
+    }
+    return kept;
+}
+
 void checkReport(const std::string& text, const ReportShape& shape, int symbols) {
-    std::vector<std::string> lines = reportLines(text);
     const int c = shape.columns, a = shape.active;
-    ASSERT_EQ(int(lines.size()), 7 + 12 * symbols);
+    std::vector<std::string> lines = withoutContinuations(reportLines(text), a);
+    ASSERT_GT(int(lines.size()), 7 + 12 * symbols);
+    // The legend follows the last group and the trailing-stop summary ends the report.
+    const std::string& legend = lines[size_t(7 + 12 * symbols)];
+    EXPECT_EQ(legend.substr(0, 2), "*=") << legend;
+    EXPECT_EQ(lines.back().substr(0, 31), " TRAILING STOP, LONG PERCENT = ");
+    size_t totals = 0;
+    while (totals < lines.size() && lines[totals] != " BUY & SELL TOTALS (MA_W SIGN):")
+        ++totals;
+    ASSERT_LT(totals + size_t(a), lines.size());
+    for (int column = 1; column <= a; ++column) {
+        EXPECT_EQ(lines[totals + size_t(column)].substr(0, 3), "  " + std::to_string(column));
+    }
     EXPECT_EQ(lines[0], std::string(41 + 11 * c + 50, ' '));
     EXPECT_EQ(lines[1].substr(0, 16), " NAME: US STOCKS");
     EXPECT_EQ(lines[5].substr(0, 41), " SYMB  DESCRIPTION                RANK   ");
     EXPECT_EQ(lines[5].substr(size_t(41 + 11 * a), 5), " TYPE");
-    EXPECT_EQ(lines[6], " " + std::string(11 * c + 98, '-'));
+    std::string rule(size_t(11 * c + 99), '-');
+    rule[0] = ' ';
+    EXPECT_EQ(lines[6], rule);
     double previous_key = 1e30;
     int previous_rank = 101;
     for (int g = 0; g < symbols; ++g) {
         SCOPED_TRACE("group " + std::to_string(g + 1));
         const std::string* rows = &lines[size_t(7 + 12 * g)];
         for (int r = 0; r < 11; ++r) {
-            std::string type = (r + 1 == shape.marked_row ? ">" : " ") + std::string(kLabels[r]);
+            std::string type(1, r + 1 == shape.marked_row ? '>' : ' ');
+            type += kLabels[r];
             EXPECT_EQ(rows[r].substr(size_t(42 + 11 * a), type.size()), type) << rows[r];
         }
         EXPECT_EQ(rows[10].size(), size_t(42 + 11 * a + 4 + 44));  // " ROC" and 44 blanks
@@ -121,6 +149,25 @@ TEST(SampleRun, TwoRunsOnTheBundledStocks) {
               std::string::npos);
     EXPECT_NE(screen.find(" FOR RESULTS, READ 01030202.TXT FILE IN 'OUT' DIRECTORY\n"),
               std::string::npos);
+
+    // One trailing-stop line per symbol after its column lines: the first run's settings
+    // have an ATR stop, the second run's a fixed one of 8 %.
+    const std::regex stop_line(
+        R"(  T-STOP\((ATR,14,3\.0|FIX,8\.0,1)\) (LONG|SHRT), \d+ BAR, TOTAL -?\d+\.\d%, )"
+        R"(STOP \d+\.\d%, DELTA \d+\.\d%, \(\d+%\))");
+    std::istringstream lines(screen);
+    std::string line, previous;
+    int atr_lines = 0, fixed_lines = 0;
+    while (std::getline(lines, line)) {
+        if (line.find("T-STOP") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(line, stop_line)) << line;
+            EXPECT_EQ(previous.substr(0, 12), "  TREND_IND(") << line;
+            (line.find("ATR") != std::string::npos ? atr_lines : fixed_lines) += 1;
+        }
+        previous = line;
+    }
+    EXPECT_EQ(atr_lines, 14);
+    EXPECT_EQ(fixed_lines, 14);
 
     checkReport(readFile("OUT/01010101.TXT"), ReportShape{2, 2, 1, 1, 1, {20, 50}}, 14);
     checkReport(readFile("OUT/01030202.TXT"), ReportShape{5, 3, 2, 2, 2, {15, 30, 40}}, 14);

@@ -15,7 +15,7 @@ void makeWorkingDirectory() {
     writeFile("IND1.DAT", settingsFile(1, 1, "10,1,0.78,0,3,1,COLUMN\r\n"));
     std::string list;
     for (int s = 1; s <= 15; ++s) {
-        std::string symb = "S" + std::to_string(s);
+        std::string symb = 'S' + std::to_string(s);
         list += symb + ",SYMBOL " + std::to_string(s) + ",CAT\r\n";
         std::string prices;
         for (int day = 1; day <= 28; ++day)
