@@ -205,6 +205,8 @@ void startLimited(Child& child, const char* program, termios& before, rlim_t byt
 TEST(RankoraProgram, AFileSizeLimitOnTheReportIsDiskFullAndTheTerminalIsRestored) {
     TempDir dir;
     makeWorkingDirectory();
+    const std::string earlier = "AN EARLIER REPORT OF THE SAME NAME\r\n";
+    writeFile("OUT/01010101.TXT", earlier);
     termios before{};
     Child child;
     startLimited(child, RANKORA_PATH, before, 1000);
@@ -228,7 +230,9 @@ TEST(RankoraProgram, AFileSizeLimitOnTheReportIsDiskFullAndTheTerminalIsRestored
         << testing::PrintToString(child.output);
     EXPECT_TRUE(endsWith(child.output, "\033[0m")) << testing::PrintToString(child.output);
     expectSameSettings(before, after);
-    EXPECT_EQ(namesIn("OUT"), std::set<std::string>{});
+    // The earlier report is untouched and no temporary file stays behind.
+    EXPECT_EQ(readFile("OUT/01010101.TXT"), earlier);
+    EXPECT_EQ(namesIn("OUT"), std::set<std::string>{"01010101.TXT"});
 }
 
 TEST(CorrixProgram, AFileSizeLimitIsDiskFullAndKeepsTheEarlierOutput) {
