@@ -129,7 +129,9 @@ TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
             ASSERT_GT(line.size(), 53u);
             EXPECT_EQ(line[53], row == marked_by_type[type] ? '>' : ' ')
                 << "sort type " << type << " row " << row;
-            if (row == 11) EXPECT_EQ(line.substr(line.size() - 44), std::string(44, ' '));
+            if (row == 11) {
+                EXPECT_EQ(line.substr(line.size() - 44), std::string(44, ' '));
+            }
         }
     }
 }
