@@ -104,6 +104,47 @@ std::vector<std::string> splitCsvLine(const std::string& line) {
     return texts;
 }
 
+namespace {
+
+// Loads one line into bar i, split in place; false when the line is dated after the end
+// date. The ATR walk carries the ATR from the bar before.
+bool loadLine(ConsoleOut& out, const std::string& symb, std::string_view line, int16_t i,
+              float end_date, IndicatorSettings& settings, PriceHistory& history,
+              LineFields& fields, AtrWalk& atr_walk) {
+    splitFields(line, fields);
+    float number = 0;
+    std::string& date = history.bar_date[i];
+    lineDate(fields.field[1], date, number);
+    if (number > end_date) {
+        date.clear();  // the bars after the last loaded one hold no date
+        return false;
+    }
+    history.bar_open[i] = priceValue(fields, 2);
+    history.bar_high[i] = priceValue(fields, 3);
+    history.bar_low[i] = priceValue(fields, 4);
+    history.bar_close[i] = priceValue(fields, 5);
+    double volume = numericValue(fieldOf(fields, 6));
+    history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
+    if (history.bar_close[i] == 0) {
+        history.bar_close[i] = 0.001f;
+        if (history.bar_open[i] == 0) history.bar_open[i] = 0.001f;
+        if (history.bar_high[i] == 0) history.bar_high[i] = 0.001f;
+        if (history.bar_low[i] == 0) history.bar_low[i] = 0.001f;
+    }
+    int16_t atr_period = 20;
+    float atr = walkedAtr(atr_walk, atr_period, history, i);
+    history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
+    if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
+    return true;
+}
+
+}  // namespace
+
+[[noreturn]] void failAtLine(const FatalError& error, const std::string& symb, size_t line) {
+    std::string place = "PRICE FILE " + symb + ".CSV LINE " + std::to_string(line);
+    fatalError(error.number, error.detail.empty() ? place : place + ": " + error.detail);
+}
+
 void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<std::string>& lines,
                    float end_date, IndicatorSettings& settings, PriceHistory& history) {
     std::vector<std::string_view> views(lines.begin(), lines.end());
@@ -122,33 +163,15 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
         std::string_view line = lines[next++];
         if (isBlank(line)) break;
-        splitFields(line, fields);
-        float number = 0;
-        std::string& date = history.bar_date[i];
-        lineDate(fields.field[1], date, number);
-        if (number > end_date) {
-            date.clear();  // the bars after the last loaded one hold no date
-            break;
+        bool loaded = false;
+        try {
+            loaded = loadLine(out, symb, line, i, end_date, settings, history, fields, atr_walk);
+        } catch (const FatalError& error) {
+            failAtLine(error, symb, next);
         }
-        history.bar_open[i] = priceValue(fields, 2);
-        history.bar_high[i] = priceValue(fields, 3);
-        history.bar_low[i] = priceValue(fields, 4);
-        history.bar_close[i] = priceValue(fields, 5);
-        double volume = numericValue(fieldOf(fields, 6));
-        history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
-        if (history.bar_close[i] == 0) {
-            history.bar_close[i] = 0.001f;
-            if (history.bar_open[i] == 0) history.bar_open[i] = 0.001f;
-            if (history.bar_high[i] == 0) history.bar_high[i] = 0.001f;
-            if (history.bar_low[i] == 0) history.bar_low[i] = 0.001f;
-        }
-        int16_t atr_period = 20;
-        float atr = walkedAtr(atr_walk, atr_period, history, i);
-        history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
-        if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
+        if (!loaded) break;
         // Every few milliseconds the keys typed since are taken: Q or q ends the program,
-        // any other key is dropped.
-        // The clock itself is read on every 16th line only.
+        // any other key is dropped. The clock itself is read on every 16th line only.
         if (i % 16 == 1) {
             double now = platform::monotonicSeconds();
             if (now >= next_poll) {
