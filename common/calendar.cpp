@@ -72,11 +72,12 @@ bool digitRun(std::string_view text, size_t& at, size_t most, int& value, size_t
     size_t begin = at;
     value = 0;
     while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at - begin == most) return false;  // one digit too many
         value = value * 10 + (text[at] - '0');
         ++at;
     }
     length = at - begin;
-    return length >= 1 && length <= most;
+    return length >= 1;
 }
 
 bool isSeparator(char c) {

@@ -179,8 +179,9 @@ TEST(PlainDate, SameTextNumberAndPartsAsSplittingTheDate) {
     }
     std::string untouched = "kept";
     float kept = 1;
-    for (const char* text : {"", "1/5", "1/5/2009/1", "123/5/2009", "1/5/20090", " 1/5/2009",
-                             "1/5/2009 ", "1.5.2009", "a/b/c", "1//2009"}) {
+    for (const char* text :
+         {"", "1/5", "1/5/2009/1", "123/5/2009", "1/5/20090", " 1/5/2009", "1/5/2009 ", "1.5.2009",
+          "a/b/c", "1//2009", "1/5/20033952509", "99999999999/1/2009"}) {
         EXPECT_FALSE(plainDate(text, untouched, kept)) << text;
         EXPECT_EQ(untouched, "kept");
     }
