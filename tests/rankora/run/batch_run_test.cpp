@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/number_text.h"
 #include "common/text_out.h"
 #include "rankora/report/column_cells.h"
+#include "rankora/report/right_fields.h"
+#include "rankora/report/symbol_group.h"
+#include "rankora/run/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -242,6 +246,125 @@ TEST(BatchRun, TheExportHoldsEveryCellValueThatTheReportPrints) {
     }
     // 14 symbols, 3 computed columns.
     EXPECT_EQ(rows_checked, 14 * 3);
+}
+
+// The symbol's own values of the export, written by the report's own field writers, stand
+// in the symbol's group: the left part of rows 3 to 7 and the trailing-stop, channel and
+// last fields of rows 1 to 10 (the last field from row 4, after the symbol's texts).
+TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
+    TempDir dir;
+    copySample();
+    Finished run = runRankora("--data STOCKS --settings INDFULL.DAT --export --report R.TXT");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::vector<std::string>> csv = readCsv(readFile("OUT/R.csv"));
+    std::string report = readFile("OUT/R.TXT");
+    ASSERT_GT(csv.size(), 1u);
+    const std::vector<std::string>& header = csv[0];
+    auto field = [&](const std::vector<std::string>& row, const std::string& name) {
+        for (size_t i = 0; i < header.size(); ++i)
+            if (header[i] == name) return row[i];
+        ADD_FAILURE() << "no column " << name;
+        return std::string();
+    };
+    auto single = [](const std::string& text) { return float(std::strtod(text.c_str(), nullptr)); };
+    auto count = [](const std::string& text) { return int16_t(std::atoi(text.c_str())); };
+
+    IndicatorSettings settings;
+    RunTables tables;
+    readSettingsFile("INDFULL.DAT", settings, tables, 1);
+    RunState state;
+    int checked = 0;
+    for (size_t i = 1; i < csv.size(); ++i) {
+        const std::vector<std::string>& row = csv[i];
+        if (field(row, "column") != "1") continue;
+        std::string symb = field(row, "symbol");
+        SCOPED_TRACE(symb);
+        SymbolResults& symbol = tables.symbols[1];
+        symbol = SymbolResults{};
+        symbol.last_close = single(field(row, "last_close"));
+        symbol.roc_1 = single(field(row, "roc_1"));
+        symbol.roc_3 = single(field(row, "roc_3"));
+        symbol.last_volume = single(field(row, "last_volume"));
+        symbol.avg_volume = single(field(row, "avg_volume"));
+        symbol.range_bars = count(field(row, "range_bars"));
+        symbol.hh_pct = single(field(row, "hh_pct"));
+        symbol.ll_pct = single(field(row, "ll_pct"));
+        symbol.range_pos = count(field(row, "range_pos"));
+        symbol.bars_since_hh = count(field(row, "bars_since_hh"));
+        symbol.bars_since_ll = count(field(row, "bars_since_ll"));
+        symbol.hh_date = std::strtod(field(row, "hh_date").c_str(), nullptr);
+        symbol.ll_date = std::strtod(field(row, "ll_date").c_str(), nullptr);
+        symbol.rsi_signal = single(field(row, "rsi_signal"));
+        symbol.rsi_diff = single(field(row, "rsi_signal_diff"));
+        symbol.macd_pct = single(field(row, "macd_pct"));
+        symbol.macd_dir = count(field(row, "macd_pct_dir"));
+        symbol.channel_state_a = single(field(row, "channel_state_a"));
+        symbol.channel_state_b = single(field(row, "channel_state_b"));
+        symbol.ts_side = field(row, "ts_side");
+        symbol.ts_stop = single(field(row, "ts_stop"));
+        symbol.ts_total = single(field(row, "ts_total"));
+        symbol.ts_bars = count(field(row, "ts_bars"));
+        symbol.ts_turn_bars = count(field(row, "ts_turn_bars"));
+        symbol.ts_delta = single(field(row, "ts_delta"));
+        symbol.ts_run_pct = single(field(row, "ts_run_pct"));
+        for (int k = 1; k <= 8; ++k)
+            symbol.ma_pct[k] = single(field(row, "ma_pct_" + std::to_string(k)));
+        for (int k = 1; k <= 6; ++k) {
+            symbol.bb_pct[k] = single(field(row, "bb_pct_" + std::to_string(k)));
+            symbol.bb_pct_prev[k] = single(field(row, "bb_pct_prev_" + std::to_string(k)));
+        }
+
+        // The group of the symbol: from its first row to the next group's.
+        // (An old symbol's row 1 starts with "*".)
+        size_t start = report.find("\r\n " + symb + " ");
+        if (start == std::string::npos) start = report.find("\r\n*" + symb + " ");
+        ASSERT_NE(start, std::string::npos);
+        size_t end = report.find("\r\n       ", start + 2);
+        end = report.find("ROC\r\n", end);
+        std::string group = report.substr(start, end - start);
+
+        std::vector<std::string> expected;
+        auto text = [](auto write) {
+            ReportOut out;
+            write(out);
+            return out.text;
+        };
+        expected.push_back(text([&](ReportOut& out) {
+            writeText(out, "CLOSE= ");
+            writeFittedSigned(out, symbol.last_close, 2, 0);
+        }));
+        expected.push_back(text([&](ReportOut& out) {
+            writeText(out, "VOL= ");
+            writeVolumeText(out, symbol.last_volume);
+        }));
+        expected.push_back(text([&](ReportOut& out) { writeVolumeText(out, symbol.avg_volume); }));
+        expected.push_back(text([&](ReportOut& out) {
+            writeText(out, "ROC(1)=");
+            writeFittedSigned(out, symbol.roc_1, 2, 1);
+        }));
+        expected.push_back(text([&](ReportOut& out) {
+            writeText(out, "ROC(3)=");
+            writeFittedSigned(out, symbol.roc_3, 2, 1);
+        }));
+        FieldSource source{state, settings, tables, 1};
+        for (int16_t r = 1; r <= 10; ++r) {
+            expected.push_back(
+                text([&](ReportOut& out) { writeTrailingStopField(out, r, source); }));
+            expected.push_back(text([&](ReportOut& out) { writeChannelField(out, r, source); }));
+            if (r >= 4)
+                expected.push_back(text([&](ReportOut& out) { writeLastField(out, r, source); }));
+        }
+        for (std::string piece : expected) {
+            while (!piece.empty() && piece.back() == ' ')
+                piece.pop_back();
+            while (!piece.empty() && piece.front() == ' ')
+                piece.erase(0, 1);
+            if (piece.empty() || piece.find("\r\n") != std::string::npos) continue;
+            EXPECT_NE(group.find(piece), std::string::npos) << "'" << piece << "' in\n" << group;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 14 * 20);
 }
 
 TEST(BatchRun, ExportAloneKeepsTheDialogue) {
