@@ -22,6 +22,8 @@ std::string errorMeaning(int number) {
             return "FILE ALREADY OPEN";
         case 57:
             return "DEVICE I/O ERROR";
+        case 61:
+            return "DISK FULL";
         case 62:
             return "INPUT PAST END OF FILE";
         case 64:

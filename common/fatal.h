@@ -15,6 +15,7 @@ struct ProgramEnd {};
 
 // Error numbers shown after "ERROR #".
 constexpr int kOverflow = 6;
+constexpr int kOutOfMemory = 7;
 constexpr int kSubscriptOutOfRange = 9;
 constexpr int kDivisionByZero = 11;
 constexpr int kInputPastEnd = 62;

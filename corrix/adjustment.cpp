@@ -36,8 +36,9 @@ void scaleRow(PriceRow& row, float factor, const PriceTable& table) {
 }
 
 float dividendFactor(const PriceRow& row, float dividend_price, const PriceTable& table) {
-    if (row.close == 0) {
-        failRun(rowPlace(table, row) + ": THE DIVIDEND FACTOR WOULD BE TAKEN FROM A CLOSE OF 0");
+    if (!(row.close > 0)) {
+        failRun(rowPlace(table, row) + ": THE DIVIDEND FACTOR WOULD BE TAKEN FROM A CLOSE OF " +
+                trimmedNumberText(row.close));
     }
     double factor = 1 - double(dividend_price) / double(row.close);
     if (!fitsSingle(factor)) {
@@ -62,6 +63,13 @@ float splitFactor(float left_side, float right_side) {
         failRun("THE SPLIT RATIO " + ratioText(left_side, right_side) + " GIVES NO PRICE FACTOR (" +
                 errorText(error) + ")");
     }
+}
+
+std::optional<size_t> newestAdjustedRow(const PriceTable& table, float adjustment_date) {
+    for (size_t r = table.rows.size(); r >= 2; --r) {
+        if (table.rows[r - 1].date_number <= adjustment_date) return r - 2;
+    }
+    return std::nullopt;
 }
 
 void adjustPrices(PriceTable& table, const Answers& answers) {

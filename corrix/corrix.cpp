@@ -1,6 +1,8 @@
 #include "corrix/corrix.h"
 
 #include <exception>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "common/fatal.h"
@@ -25,6 +27,15 @@ void runCorrix(ConsoleOut& out) {
     showIntroduction(out);
     Answers answers = askAnswers(out);
     PriceTable table = readPriceTable(answers.input_file);
+    std::optional<size_t> newest = newestAdjustedRow(table, answers.adjustment_date);
+    if (!newest) {
+        failRun("NO ROW OF " + answers.input_file +
+                " LIES BEFORE THE ADJUSTMENT DATE: NOTHING TO ADJUST");
+    }
+    const PriceRow& factor_row = table.rows[*newest];
+    if (!isSplit(answers) && factor_row.close > 0) {
+        askDividendBelowClose(out, factor_row.date_text, factor_row.close, answers);
+    }
     adjustPrices(table, answers);
     writeOutputCsv(table);
     lineEnd(out);
@@ -41,5 +52,7 @@ int runCorrixProgram(ConsoleOut& out) {
         return failure.number > 0 && failure.number < 256 ? failure.number : status;
     } catch (const FatalError& error) {
         return showFailure(out, error);
+    } catch (const std::bad_alloc&) {
+        return showFailure(out, FatalError{kOutOfMemory, "THE PRICE FILE DOES NOT FIT IN MEMORY"});
     }
 }

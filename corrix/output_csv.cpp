@@ -29,8 +29,6 @@ std::string outputCsvText(const PriceTable& table) {
 void writeOutputCsv(const PriceTable& table) {
     int error = platform::replaceFile(kOutputFile, outputCsvText(table));
     if (error != 0) {
-        failRun(std::string("CANNOT WRITE ") + kOutputFile + ": " + errorMeaning(error) +
-                    " (ERROR #" + std::to_string(error) + ")",
-                error);
+        fatalError(error, std::string("WRITING ") + kOutputFile);
     }
 }

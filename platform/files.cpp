@@ -103,6 +103,10 @@ int errorNumber(int error, const std::string& path) {
             return kTooManyFiles;
         case EIO:
             return kDeviceIoError;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return kDiskFull;
         default:
             return kPathFileAccessError;
     }
@@ -189,12 +193,14 @@ int readTextFile(const std::string& name, std::string& contents) {
     // Without O_NONBLOCK the open of a pipe would wait for a writer forever.
     int fd = openRetrying(path, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return errorNumber(errno, path);
-    clearNonBlocking(fd);
+    // A pipe, a device or a directory is no file of data: a pipe with a writer holding it
+    // open would hold the read forever.
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         return kPathFileAccessError;
     }
+    clearNonBlocking(fd);
     int result = 0;
     try {
         std::string data;
@@ -249,7 +255,11 @@ int writeTextFile(const std::string& name, const std::string& contents) {
     int error = writeAll(fd, contents);
     int close_error = closeReporting(fd);
     if (error == 0) error = close_error;
-    return error == 0 ? 0 : errorNumber(error, path);
+    if (error == 0) return 0;
+    // What was written is incomplete; a pipe or a device is left alone.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+    return errorNumber(error, path);
 }
 
 int replaceFile(const std::string& name, const std::string& contents) {
@@ -272,6 +282,11 @@ int replaceFile(const std::string& name, const std::string& contents) {
     }
     if (fd < 0) return kPathFileAccessError;
 
+    // The file replaced keeps its permission bits; a new one gets those of the umask.
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        fchmod(fd, existing.st_mode & 07777);
+    }
     int error = writeAll(fd, contents);
     if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
     int close_error = closeReporting(fd);

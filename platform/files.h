@@ -14,24 +14,29 @@ constexpr int kDeviceIoError = 57;
 constexpr int kTooManyFiles = 67;
 constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccessError = 75;
+constexpr int kDiskFull = 61;  // no space left, or the file-size limit reached
 
 // Turns a DOS-style name into a path of this file system: "\" and "/" both separate
 // directories, and a file or directory that does not exist under its exact name is
 // replaced by the one whose name matches ignoring case.
 std::string resolvePath(const std::string& name);
 
-// Reads a whole file. Returns 0, or the error number of the failed open or read.
+// Reads a whole regular file. Returns 0, or the error number of the failed open or read.
+// Anything but a regular file (a pipe, a device, a directory) is opened without waiting
+// for a writer and refused as a path/file access error.
 int readTextFile(const std::string& name, std::string& contents);
 
 // Splits text into lines: a line ends at a line feed or at carriage return + line feed;
 // a final line without a line end counts too.
 std::vector<std::string> splitLines(const std::string& contents);
 
-// Creates or replaces a file with the given bytes. Returns 0 or an error number.
+// Creates or replaces a file with the given bytes. Returns 0 or an error number; a file
+// whose write failed is removed.
 int writeTextFile(const std::string& name, const std::string& contents);
 
 // Writes the bytes to a temporary file in the target's directory and renames it over the
-// target only once it is complete, so a failure never leaves a truncated file behind.
+// target only once it is complete, so a failure never leaves a truncated file behind and
+// never leaves the temporary file. A file it replaces keeps its permission bits.
 int replaceFile(const std::string& name, const std::string& contents);
 
 // True when the name resolves to an existing directory.

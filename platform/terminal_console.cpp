@@ -29,10 +29,27 @@ const char kResetColour[] = "\033[0m";
 // Normal is the terminal's default foreground, so light and dark terminals both read well.
 const char* const kColourCodes[] = {"\033[39m", "\033[92m", "\033[95m"};
 
-const int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGTSTP};
-constexpr int kHandledCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
-struct sigaction g_previous[kHandledCount];
-bool g_installed[kHandledCount] = {};
+// Every signal whose default action ends the program, and the stop key. SIGXFSZ is not
+// among them: it is ignored, so that a write beyond the file-size limit fails with an error
+// the program reports. SIGKILL and SIGSTOP cannot be caught.
+const int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                              SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
+                              SIGALRM,   SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+                              SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+                              SIGPOLL,
+#endif
+#ifdef SIGPWR
+                              SIGPWR,
+#endif
+                              SIGTSTP};
+constexpr int kSignalSlots = 65;  // signal numbers 1 to 64, the real-time ones included
+struct sigaction g_previous[kSignalSlots];
+bool g_installed[kSignalSlots] = {};
+struct sigaction g_previous_file_size {};
+bool g_file_size_ignored = false;
 
 // Writes every byte to standard output, giving up on an error. Safe in a signal handler.
 void writeOut(const char* data, size_t size) {
@@ -127,27 +144,48 @@ void onEndSignal(int signo) {
     raiseUnblocked(signo);
 }
 
-void installSignalHandlers() {
-    for (int i = 0; i < kHandledCount; ++i) {
-        int signo = kHandledSignals[i];
-        struct sigaction action {};
-        action.sa_handler = signo == SIGTSTP ? onStopSignal : onEndSignal;
-        sigemptyset(&action.sa_mask);
-        if (sigaction(signo, &action, &g_previous[i]) != 0) continue;
-        g_installed[i] = true;
-        // A signal the program was started to ignore stays ignored.
-        if (g_previous[i].sa_handler == SIG_IGN) {
-            sigaction(signo, &g_previous[i], nullptr);
-            g_installed[i] = false;
-        }
+void installHandler(int signo) {
+    if (signo <= 0 || signo >= kSignalSlots || g_installed[signo]) return;
+    struct sigaction action {};
+    action.sa_handler = signo == SIGTSTP ? onStopSignal : onEndSignal;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(signo, &action, &g_previous[signo]) != 0) return;
+    g_installed[signo] = true;
+    // A signal the program was started to ignore stays ignored.
+    if (g_previous[signo].sa_handler == SIG_IGN) {
+        sigaction(signo, &g_previous[signo], nullptr);
+        g_installed[signo] = false;
     }
 }
 
+void installSignalHandlers() {
+    for (int signo : kEndingSignals)
+        installHandler(signo);
+    // The real-time signals end the program too; those the C library keeps for itself lie
+    // below SIGRTMIN.
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
+        installHandler(signo);
+}
+
 void removeSignalHandlers() {
-    for (int i = 0; i < kHandledCount; ++i) {
-        if (g_installed[i]) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
-        g_installed[i] = false;
+    for (int signo = 1; signo < kSignalSlots; ++signo) {
+        if (g_installed[signo]) sigaction(signo, &g_previous[signo], nullptr);
+        g_installed[signo] = false;
     }
+}
+
+// A write beyond the file-size limit then fails with EFBIG instead of ending the program.
+void ignoreFileSizeSignal() {
+    if (g_file_size_ignored) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGXFSZ, &ignore, &g_previous_file_size) == 0) g_file_size_ignored = true;
+}
+
+void restoreFileSizeSignal() {
+    if (g_file_size_ignored) sigaction(SIGXFSZ, &g_previous_file_size, nullptr);
+    g_file_size_ignored = false;
 }
 
 // The shared state of every open terminal console: they all use the same standard input and
@@ -215,6 +253,7 @@ void startTerminal(Terminal& t) {
         }
     }
     g_reset_colour = t.colour ? 1 : 0;
+    ignoreFileSizeSignal();
     if (keyboard || t.output_terminal) installSignalHandlers();
     if (keyboard) {
         g_keyboard_changed = 1;
@@ -238,6 +277,7 @@ void finishTerminal(Terminal& t) {
     g_keyboard_changed = 0;
     t.keyboard_managed = false;
     removeSignalHandlers();
+    restoreFileSizeSignal();
     t.users = 0;
 }
 

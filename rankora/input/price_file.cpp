@@ -6,8 +6,8 @@
 #include "common/calendar.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"
-#include "rankora/indicators/averaging_kernels.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/averaging_kernels.h"
 
 namespace {
 
@@ -72,6 +72,40 @@ std::vector<std::string> splitCsvLine(const std::string& line) {
     return fields;
 }
 
+namespace {
+
+// Loads one line into bar i; false when the line is dated after the end date.
+bool loadLine(ConsoleOut& out, const std::string& symb, const std::string& line, int16_t i,
+              float end_date, IndicatorSettings& settings, PriceHistory& history) {
+    std::vector<std::string> fields = splitCsvLine(line);
+    if (dateNumber(fields[1]) > end_date) return false;
+    history.bar_date[i] = fields[1];
+    history.bar_open[i] = priceValue(fields, 2);
+    history.bar_high[i] = priceValue(fields, 3);
+    history.bar_low[i] = priceValue(fields, 4);
+    history.bar_close[i] = priceValue(fields, 5);
+    double volume = numericValue(field(fields, 6));
+    history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
+    if (history.bar_close[i] == 0) {
+        history.bar_close[i] = 0.001f;
+        if (history.bar_open[i] == 0) history.bar_open[i] = 0.001f;
+        if (history.bar_high[i] == 0) history.bar_high[i] = 0.001f;
+        if (history.bar_low[i] == 0) history.bar_low[i] = 0.001f;
+    }
+    int16_t atr_period = 20;
+    float atr = wilder_atr(atr_period, history, i);
+    history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
+    if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
+    return true;
+}
+
+}  // namespace
+
+[[noreturn]] void failAtLine(const FatalError& error, const std::string& symb, size_t line) {
+    std::string place = "PRICE FILE " + symb + ".CSV LINE " + std::to_string(line);
+    fatalError(error.number, error.detail.empty() ? place : place + ": " + error.detail);
+}
+
 void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<std::string>& lines,
                    float end_date, IndicatorSettings& settings, PriceHistory& history) {
     int16_t i = 1;
@@ -80,25 +114,13 @@ void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<s
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
         const std::string& line = lines[next++];
         if (isBlank(line)) break;
-        std::vector<std::string> fields = splitCsvLine(line);
-        if (dateNumber(fields[1]) > end_date) break;
-        history.bar_date[i] = fields[1];
-        history.bar_open[i] = priceValue(fields, 2);
-        history.bar_high[i] = priceValue(fields, 3);
-        history.bar_low[i] = priceValue(fields, 4);
-        history.bar_close[i] = priceValue(fields, 5);
-        double volume = numericValue(field(fields, 6));
-        history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
-        if (history.bar_close[i] == 0) {
-            history.bar_close[i] = 0.001f;
-            if (history.bar_open[i] == 0) history.bar_open[i] = 0.001f;
-            if (history.bar_high[i] == 0) history.bar_high[i] = 0.001f;
-            if (history.bar_low[i] == 0) history.bar_low[i] = 0.001f;
+        bool loaded = false;
+        try {
+            loaded = loadLine(out, symb, line, i, end_date, settings, history);
+        } catch (const FatalError& error) {
+            failAtLine(error, symb, next);
         }
-        int16_t atr_period = 20;
-        float atr = wilder_atr(atr_period, history, i);
-        history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
-        if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
+        if (!loaded) break;
         int key = out.console->pollKey();
         if (key == 'Q' || key == 'q') throw ProgramEnd{};
         i = checked16(i + 1);

@@ -1,8 +1,10 @@
 #include "rankora/report/symbol_group.h"
 
 #include <array>
+#include <string>
 
 #include "common/arith.h"
+#include "common/fatal.h"
 #include "rankora/report/column_cells.h"
 #include "rankora/report/right_fields.h"
 
@@ -85,8 +87,13 @@ void writeCells(ReportOut& out, ReportLayout& layout, int16_t row, const FieldSo
     layout.column_tab = checked16(layout.first_block_tab + 2);
     tabTo(out, layout.column_tab);
     for (int c = 1; c <= layout.active_count; ++c) {
-        writeCell(out, row, source.tables.cells.at(source.slot, c),
-                  symbolText(source.tables, source.slot, c + 3));
+        try {
+            writeCell(out, row, source.tables.cells.at(source.slot, c),
+                      symbolText(source.tables, source.slot, c + 3));
+        } catch (const FatalError& error) {
+            fatalError(error.number, "COLUMN " + std::to_string(c) +
+                                         (error.detail.empty() ? "" : ": " + error.detail));
+        }
         nextBlock(out, layout);
     }
 }
@@ -175,10 +182,20 @@ void writeExtraLine(ReportOut& out, ReportLayout& layout, const RunState& run,
 void writeSymbolGroup(ReportOut& out, ReportLayout& layout, const RunState& run,
                       const IndicatorSettings& settings, const RunTables& tables, int16_t rank) {
     FieldSource source{run, settings, tables, tables.symbols[rank].sort_index};
-    for (int16_t row = 1; row <= kRowCount; ++row) {
-        writeLeftPart(out, layout, row, source);
-        writeCells(out, layout, row, source);
-        writeTypeAndFields(out, layout, row, source);
+    // A value that cannot be written (one that is not finite) names its symbol.
+    try {
+        for (int16_t row = 1; row <= kRowCount; ++row) {
+            writeLeftPart(out, layout, row, source);
+            writeCells(out, layout, row, source);
+            writeTypeAndFields(out, layout, row, source);
+        }
+    } catch (const FatalError& error) {
+        std::string place = "REPORT OF SYMBOL " + symbolText(tables, source.slot, 1);
+        if (!error.detail.empty()) {
+            place += error.detail.rfind("COLUMN ", 0) == 0 ? " " : ": ";
+            place += error.detail;
+        }
+        fatalError(error.number, place);
     }
     writeExtraLine(out, layout, run, settings);
 }

@@ -42,6 +42,8 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
     writeText(out, "ERROR #");
     writeNumber(out, int16_t(error));
     lineEnd(out);
+    writeText(out, " " + symb + ".CSV: " + errorMeaning(error));
+    lineEnd(out);
     try {
         pressEnter(out);
     } catch (const FatalError&) {

@@ -12,7 +12,7 @@ enum class GuardPlace { pre_scan, symbol_loop };
 // Reads SYMB.CSV in the data directory into lines. Returns true when it opened. A file
 // that is not found or badly named (a symbol holding a directory separator or "..", too)
 // is reported with its message, a beep and the pace; false is returned. Any other error
-// writes "UNEXPECTED ERROR, ENDING PROGRAM" with the error number, waits for Enter and ends
-// the program.
+// writes "UNEXPECTED ERROR, ENDING PROGRAM" with the error number and a line naming the file
+// with the meaning of the error, waits for Enter and ends the program.
 bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
                    const std::string& symb, std::vector<std::string>& lines);

@@ -41,12 +41,18 @@ void preScan(ConsoleOut& out, ProgramMemory& memory, const RunState& state) {
         std::vector<std::string> lines;
         if (openPriceFile(out, GuardPlace::pre_scan, state.data_dir, symb, lines)) {
             // The newest day is the last line that holds anything.
-            const std::string* last = nullptr;
-            for (const std::string& line : lines)
-                if (!isBlank(line)) last = &line;
-            if (last != nullptr) {
-                std::vector<std::string> fields = splitCsvLine(*last);
-                float number = dateNumber(fields[1]);
+            size_t last = lines.size();
+            for (size_t k = 0; k < lines.size(); ++k)
+                if (!isBlank(lines[k])) last = k;
+            if (last < lines.size()) {
+                std::vector<std::string> fields;
+                float number = 0;
+                try {
+                    fields = splitCsvLine(lines[last]);
+                    number = dateNumber(fields[1]);
+                } catch (const FatalError& error) {
+                    failAtLine(error, symb, last + 1);
+                }
                 if (number > newest) {
                     newest = number;
                     memory.csv_end_date_text = fields[1];

@@ -17,6 +17,12 @@ void readSettingsFile(const std::string& name, IndicatorSettings& settings, RunT
                       int16_t symbol_count) {
     ItemReader reader;
     openItemReaderOrStop(reader, name);
+    readSettings(reader, settings, tables, symbol_count);
+}
+
+void readSettings(ItemReader& reader, IndicatorSettings& settings, RunTables& tables,
+                  int16_t symbol_count) {
+    const std::string& name = reader.name;
     IndicatorSettings& s = settings;
     s = IndicatorSettings{};
     s.avg_days = readInteger(reader);
@@ -84,9 +90,12 @@ void readSettingsFile(const std::string& name, IndicatorSettings& settings, RunT
     if (s.column_count < 1)
         fatalError(0, "SETTINGS FILE " + name + " DEFINES NO COLUMN (COLUMN COUNT " +
                           intText(s.column_count) + ")");
-
-    sizeRunTables(tables, s, symbol_count);
+    // The size of the run tables is known now: too large ends the program at once. The
+    // column records are read before the tables are taken, so a file that ends early
+    // fails before any large table exists.
+    requireRunTablesFit(symbol_count, s.column_count);
     int16_t c = s.column_count;
+    s.columns.size(c);
     for (int i = 1; i <= c; ++i)
         s.columns[i].macd_fast_period = readInteger(reader);
     readDescription(reader);
@@ -111,6 +120,7 @@ void readSettingsFile(const std::string& name, IndicatorSettings& settings, RunT
         column.smoothing = readInteger(reader);
         readDescription(reader);
     }
+    sizeRunTables(tables, s, symbol_count);
 }
 
 int16_t countLines(const std::string& name) {

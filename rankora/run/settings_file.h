@@ -12,6 +12,10 @@
 // error 62; a column count below 1 is refused.
 void readSettingsFile(const std::string& name, IndicatorSettings& settings, RunTables& tables,
                       int16_t symbol_count);
+// readSettingsFile on a file already opened; messages name reader.name. Run tables larger
+// than the machine can hold are the fatal error 7, before any of them is taken.
+void readSettings(ItemReader& reader, IndicatorSettings& settings, RunTables& tables,
+                  int16_t symbol_count);
 
 // The number of lines of a file, blank lines included.
 int16_t countLines(const std::string& name);

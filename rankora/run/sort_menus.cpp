@@ -134,11 +134,32 @@ void sortTypeMenu(ConsoleOut& out, SortMemory& memory, const IndicatorSettings& 
     }
 }
 
+bool isReportFileName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 32) return false;
+    }
+    return true;
+}
+
 void reportNameQuestion(ConsoleOut& out, RunState& run) {
     lineEnd(out);
-    std::string name = twoDigitText(run.symdir_choice) + twoDigitText(run.indsetmn_choice) +
-                       twoDigitText(run.sort_column) + twoDigitText(run.sort_type) + ".TXT";
-    writeText(out, "WRITE OUTPUT FILE =");
-    askText(out, name);
-    run.report_name = name;
+    const std::string proposed = twoDigitText(run.symdir_choice) +
+                                 twoDigitText(run.indsetmn_choice) + twoDigitText(run.sort_column) +
+                                 twoDigitText(run.sort_type) + ".TXT";
+    for (;;) {
+        std::string name = proposed;
+        writeText(out, "WRITE OUTPUT FILE =");
+        askText(out, name);
+        if (isReportFileName(name)) {
+            run.report_name = name;
+            return;
+        }
+        writeText(out, " ");
+        writeText(out, name);
+        writeText(out, ", * BAD FILE NAME *");
+        lineEnd(out);
+        bell(out);
+    }
 }

@@ -26,5 +26,11 @@ void sortColumnMenu(ConsoleOut& out, SortMemory& memory, const SettingsChoice& c
 // Asks for the sort type.
 void sortTypeMenu(ConsoleOut& out, SortMemory& memory, const IndicatorSettings& settings,
                   RunState& run);
-// Proposes a report name made of the four choices and asks for it.
+// True when the name is a file name of its own, to be written inside OUT: no directory
+// separator, no "..", no drive, no control character.
+bool isReportFileName(const std::string& name);
+
+// Proposes a report name made of the four choices and asks for it. A name that would reach
+// outside OUT is answered with " NAME, * BAD FILE NAME *" and a beep, and the question is
+// asked again with the proposed name.
 void reportNameQuestion(ConsoleOut& out, RunState& run);

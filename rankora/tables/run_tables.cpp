@@ -1,5 +1,7 @@
 #include "rankora/tables/run_tables.h"
 
+#include "platform/memory.h"
+
 void sizePriceHistory(PriceHistory& history, int16_t capacity) {
     history.bar_capacity = capacity;
     history.last_bar = 0;
@@ -27,5 +29,27 @@ void sizeRunTables(RunTables& tables, IndicatorSettings& settings, int16_t symbo
     tables.col_multiplier_tab.size(columns + 4);
     tables.not_included = {};
     tables.not_included_next = 1;
-    settings.columns.size(columns);
+    // The column records of the settings file, already read, stay.
+    if (settings.columns.upper() != columns) settings.columns.size(columns);
+}
+
+unsigned long long runTablesBytes(int16_t symbol_count, int16_t column_count) {
+    unsigned long long symbols = symbol_count < 0 ? 1 : (unsigned long long)(symbol_count) + 1;
+    unsigned long long columns = column_count < 0 ? 1 : (unsigned long long)(column_count) + 1;
+    unsigned long long labels = columns + 4;
+    unsigned long long bytes = symbols * (columns + 3) * sizeof(std::string);  // symbol_text
+    bytes += symbols * (sizeof(float) + sizeof(SymbolResults));
+    bytes += symbols * columns * sizeof(CellResults);
+    bytes += labels * (sizeof(std::string) + 4 * sizeof(int16_t) + sizeof(float));
+    bytes += columns * sizeof(ColumnSpec);
+    return bytes;
+}
+
+void requireRunTablesFit(int16_t symbol_count, int16_t column_count) {
+    unsigned long long bytes = runTablesBytes(symbol_count, column_count);
+    if (bytes > platform::memoryCeiling()) {
+        fatalError(kOutOfMemory, "THE RUN TABLES OF " + std::to_string(symbol_count) +
+                                     " SYMBOLS AND " + std::to_string(column_count) +
+                                     " COLUMNS NEED " + std::to_string(bytes) + " BYTES");
+    }
 }

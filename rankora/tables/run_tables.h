@@ -198,5 +198,14 @@ struct RunTables {
     int16_t not_included_next = 1;
 };
 
-// Creates every per-symbol, per-column and label table anew for the run.
+// The bytes the per-symbol, per-column and label tables take for symbol_count symbols and
+// column_count columns, before any text grows beyond its own object.
+unsigned long long runTablesBytes(int16_t symbol_count, int16_t column_count);
+
+// Ends the program with the fatal error 7 (out of memory) when the run tables of that size
+// are more than the machine can hold (its memory or the limits the process runs under).
+void requireRunTablesFit(int16_t symbol_count, int16_t column_count);
+
+// Creates every per-symbol, per-column and label table anew for the run; the settings'
+// column table is sized to column_count unless it already is.
 void sizeRunTables(RunTables& tables, IndicatorSettings& settings, int16_t symbol_count);

@@ -3,6 +3,7 @@
 // OUTPUT.CSV untouched.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,9 +65,9 @@ TEST(CorrixRun, AdjustsTheRowsBeforeTheAdjustmentDate) {
          "split_no_volume.expected"},
         {"split YES", splitAnswers("YES", "SPLIT.CSV"), "SPLIT.CSV", "SPLIT.CSV",
          "split_no_volume.expected"},
-        // Numbers are read from the start of the answer; 5.5 rounds to the even 6.
+        // Blanks around a number are ignored; 5.5 rounds to the even 6.
         {"answers read as numbers",
-         {" 1", "2abc", "1.0", "Y", "2009", "5.5", "15.49", "SPLIT.CSV"},
+         {" 1", "2 ", "1.0", "Y", "2009", "5.5", "15.49", "SPLIT.CSV"},
          "SPLIT.CSV",
          "SPLIT.CSV",
          "split_volume.expected"},
@@ -98,6 +99,12 @@ TEST(CorrixRun, AdjustsTheRowsBeforeTheAdjustmentDate) {
          "DIVIDEND.CSV", "dividend.expected"},
         {"type 2.5 rounds to 2", dividendAnswers("2.5", "DIVIDEND.CSV"), "DIVIDEND.CSV",
          "DIVIDEND.CSV", "dividend.expected"},
+        // An amount may be written as the prompt shows it, with a dollar sign.
+        {"dividend with a dollar sign",
+         {"2", "$0.50", "2009", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "DIVIDEND.CSV",
+         "dividend.expected"},
         // Saturday 06/13/2009: Friday stays, Thursday and Wednesday take G from Thursday.
         {"weekend date",
          {"2", ".5", "2009", "6", "13", "WEEKEND.CSV"},
@@ -251,14 +258,27 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
          {{"TWICE.CSV", "Date,O,H,L,C,V\r\nDate,O,H,L,C,V\r\n" + good}},
          dividendAnswers("2", "TWICE.CSV"),
          "TWICE.CSV LINE 2: THE DATE \"Date\" DOES NOT HOLD MONTH, DAY AND YEAR"},
-        {"left side 0",
-         {{"SPLIT.CSV", good}},
-         {"1", "0", "1", "Y", "2009", "6", "15", "SPLIT.CSV"},
-         "THE SPLIT RATIO 0:1 HAS A SIDE OF 0"},
-        {"right side left at 0",
-         {{"SPLIT.CSV", good}},
-         {"1", "2", "", "Y", "2009", "6", "15", "SPLIT.CSV"},
-         "THE SPLIT RATIO 2:0 HAS A SIDE OF 0"},
+        {"close beyond the single range",
+         {{"HUGE.CSV", good + "06/11/2009,1,2,3,1E39,5\r\n" + good}},
+         dividendAnswers("2", "HUGE.CSV"),
+         "HUGE.CSV LINE 2: A NUMBER IS BEYOND THE RANGE OF ITS FIELD (ERROR #6: OVERFLOW)"},
+        {"adjusted price beyond the single range",
+         {{"BIG.CSV", "06/10/2009,3E38,3E38,3E38,3E38,5\r\n06/15/2009,1,1,1,1,1\r\n"}},
+         {"1", "1", "2", "N", "2009", "6", "15", "BIG.CSV"},
+         "BIG.CSV LINE 1: AN ADJUSTED PRICE IS BEYOND THE SINGLE-PRECISION RANGE"},
+        {"split ratio without a factor",
+         {},
+         {"1", "1E-30", "1E30"},
+         "THE SPLIT RATIO 1E-30:1E+30 GIVES NO PRICE FACTOR (ERROR #11: DIVISION BY ZERO)"},
+        {"adjustment month 120",
+         {},
+         {"2", "0.50", "2009", "120", "1"},
+         "THE ADJUSTMENT DATE (YEAR 2009, MONTH 120, DAY 1) GIVES NO DATE NUMBER (ERROR #6: "
+         "OVERFLOW)"},
+        {"no row before the adjustment date",
+         {{"LATE.CSV", "06/16/2009,1,2,3,4,5\r\n06/17/2009,1,2,3,4,5\r\n"}},
+         dividendAnswers("2", "LATE.CSV"),
+         "NO ROW OF LATE.CSV LIES BEFORE THE ADJUSTMENT DATE: NOTHING TO ADJUST"},
         {"dividend close 0",
          {{"ZERO.CSV", good + "06/11/2009,1,1,1,0,5\r\n06/15/2009,1,2,3,4,5\r\n"}},
          dividendAnswers("2", "ZERO.CSV"),
@@ -291,10 +311,116 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
     }
 }
 
-TEST(CorrixRun, ASplitSideOf0EndsTheRunBeforeTheNextQuestion) {
-    RunResult result = runWith({"1", "2", "0", "Y", "2009", "6", "15", "SPLIT.CSV"});
-    EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.screen.find("SPLIT VOLUME ADJUSTED"), std::string::npos) << result.screen;
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(CorrixRun, NonsenseAnswersAreRefusedAndAskedAgain) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answers;
+        const char* fixture;
+        std::string refusal;   // the message of the refused answer
+        const char* question;  // asked once more after it
+        const char* expected;
+    };
+    const std::string not_a_number = "IS NOT A NUMBER; ENTER A NUMBER SUCH AS 2 OR 1.254";
+    const std::string side = "A SIDE OF THE RATIO MUST BE ABOVE 0, FOR EXAMPLE 2 OF 2:1";
+    const std::string below_close =
+        "THE DIVIDEND MUST BE BELOW THE CLOSE OF 25 ON 06/12/2009, THE LAST ROW BEFORE THE "
+        "ADJUSTMENT DATE";
+    const Case cases[] = {
+        {"type not a number",
+         {"abc", "2", "0.50", "2009", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "\"abc\" " + not_a_number,
+         " ENTER ADJUSTMENT TYPE ",
+         "dividend.expected"},
+        {"decimal comma",
+         {"2", "0,50", "0.50", "2009", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "\"0,50\" " + not_a_number,
+         "   ENTER DIVIDEND PRICE ",
+         "dividend.expected"},
+        {"dollar sign on a date",
+         {"2", "0.50", "$2009", "2009", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "\"$2009\" " + not_a_number,
+         "   ENTER YEAR (####) ",
+         "dividend.expected"},
+        {"negative left side",
+         {"1", "-2", "2", "1", "Y", "2009", "6", "15", "SPLIT.CSV"},
+         "SPLIT.CSV",
+         side,
+         "   ENTER LEFT SIDE OF RATIO ",
+         "split_volume.expected"},
+        {"right side 0",
+         {"1", "2", "0", "1", "Y", "2009", "6", "15", "SPLIT.CSV"},
+         "SPLIT.CSV",
+         side,
+         "   ENTER RIGHT SIDE OF RATIO ",
+         "split_volume.expected"},
+        {"right side left at 0",
+         {"1", "2", "", "1", "Y", "2009", "6", "15", "SPLIT.CSV"},
+         "SPLIT.CSV",
+         side,
+         "   ENTER RIGHT SIDE OF RATIO ",
+         "split_volume.expected"},
+        {"dividend above the close",
+         {"2", "500", "2009", "6", "15", "DIVIDEND.CSV", "0.50"},
+         "DIVIDEND.CSV",
+         below_close,
+         "   ENTER DIVIDEND PRICE ",
+         "dividend.expected"},
+        {"dividend at the close",
+         {"2", "$25", "2009", "6", "15", "DIVIDEND.CSV", "$.5"},
+         "DIVIDEND.CSV",
+         below_close,
+         "   ENTER DIVIDEND PRICE ",
+         "dividend.expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDirectory dir;
+        writeFile(c.fixture, readFile(fixturePath(c.fixture)));
+
+        RunResult result = runWith(c.answers);
+
+        EXPECT_EQ(result.code, 0) << result.screen;
+        EXPECT_EQ(occurrences(result.screen, std::string("\n   ") + c.refusal + "\n"), 1)
+            << result.screen;
+        EXPECT_EQ(occurrences(result.screen, c.question), 2) << result.screen;
+        EXPECT_EQ(readFile("OUTPUT.CSV"), readFile(fixturePath(c.expected)));
+    }
+}
+
+TEST(CorrixRun, ARefusedAnswerIsAskedUntilTheInputEnds) {
+    WorkDirectory dir;
+    RunResult result = runWith({"1", "0", "-1", ""});
+    EXPECT_EQ(result.code, 62);
+    EXPECT_EQ(occurrences(result.screen, "   ENTER LEFT SIDE OF RATIO "), 4) << result.screen;
+    EXPECT_EQ(result.screen.find("ENTER RIGHT SIDE"), std::string::npos);
+    EXPECT_NE(result.screen.find("ERROR #62: INPUT PAST END OF FILE"), std::string::npos);
+}
+
+TEST(CorrixRun, AnOutputCsvThatCannotBeWrittenEndsTheRunWithoutFinished) {
+    WorkDirectory dir;
+    writeFile("DIVIDEND.CSV", readFile(fixturePath("DIVIDEND.CSV")));
+    std::filesystem::create_directory("OUTPUT.CSV");
+
+    RunResult result = runWith(dividendAnswers("2", "DIVIDEND.CSV"));
+
+    EXPECT_EQ(result.code, 75);
+    EXPECT_NE(result.screen.find("\nERROR #75: PATH/FILE ACCESS ERROR\nWRITING OUTPUT.CSV\n"
+                                 "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN\n"),
+              std::string::npos)
+        << result.screen;
+    EXPECT_EQ(result.screen.find("FINISHED"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("OUTPUT.CSV"));
+    EXPECT_EQ(filesBelow(dir.path), std::set<std::string>{"DIVIDEND.CSV"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   wait    - writes "WAITING" and sleeps until a signal ends it
 //   abort   - ends with std::abort
 //   keys    - no questions: after the pause writes the keys that wait, as pollKey gives them
+//   effects - no questions: clears the screen, sounds the bell and writes "EFFECTS"
 // When the input ends before an answer it writes "INPUT ENDED" and exits with status 3.
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "return";
     std::unique_ptr<platform::Console> console = platform::openTerminalConsole();
     console->setColour(platform::Colour::rise);
+
+    if (mode == "effects") {
+        console->clearScreen();
+        console->bell();
+        console->write("EFFECTS\n");
+        return 0;
+    }
 
     if (mode == "keys") {
         console->write("PRESS KEYS NOW\n");

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,16 +106,106 @@ TEST_F(FilesTest, FailedOpensGiveTheirErrorNumbers) {
     EXPECT_EQ(get("missing.csv"), "new");
 }
 
+// Runs the action in a child as an unprivileged user, so that permissions hold even when
+// the tests run as root. Returns the action's result, or -1 when the child could not
+// become that user.
+template <typename Action>
+int inUnprivilegedChild(Action action) {
+    return inChild([&] {
+        if (geteuid() == 0) {
+            const gid_t nobody_group = 65534;
+            const uid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(nobody_group) != 0 || setuid(nobody) != 0) {
+                return 255;
+            }
+        }
+        return action();
+    });
+}
+
 TEST_F(FilesTest, PermissionDeniedIs70) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is never denied";
     put("locked.txt", "secret");
     chmod(at("locked.txt").c_str(), 0);
     fs::create_directory(at("readonly"));
     chmod(at("readonly").c_str(), 0555);
-    std::string contents;
-    EXPECT_EQ(platform::readTextFile(at("locked.txt"), contents), platform::kPermissionDenied);
-    EXPECT_EQ(platform::writeTextFile(at("readonly/new.txt"), "x"), platform::kPermissionDenied);
-    EXPECT_EQ(platform::replaceFile(at("readonly/new.txt"), "x"), platform::kPermissionDenied);
+    // The unprivileged user must be able to reach the fixture.
+    chmod(dir.c_str(), 0755);
+    std::string locked = at("locked.txt");
+    std::string inside_readonly = at("readonly/new.txt");
+    EXPECT_EQ(inUnprivilegedChild([&] {
+                  std::string contents;
+                  return platform::readTextFile(locked, contents);
+              }),
+              platform::kPermissionDenied);
+    EXPECT_EQ(inUnprivilegedChild([&] { return platform::writeTextFile(inside_readonly, "x"); }),
+              platform::kPermissionDenied);
+    EXPECT_EQ(inUnprivilegedChild([&] { return platform::replaceFile(inside_readonly, "x"); }),
+              platform::kPermissionDenied);
+    EXPECT_EQ(entries("readonly"), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, AFullDiskOrTheFileSizeLimitIs61AndLeavesNoPartialFile) {
+    // A device that is always full: the write fails with no space left, and the device
+    // itself is not removed.
+    if (access("/dev/full", W_OK) == 0) {
+        EXPECT_EQ(platform::writeTextFile("/dev/full", "rows"), platform::kDiskFull);
+        EXPECT_TRUE(fs::exists("/dev/full"));
+    }
+    put("REPORT.TXT", "earlier report");
+    std::string fresh = at("FRESH.TXT");
+    std::string earlier = at("REPORT.TXT");
+    struct Case {
+        const char* name;
+        std::function<int()> write;
+    };
+    const Case cases[] = {
+        {"new file", [&] { return platform::writeTextFile(fresh, std::string(1000, 'n')); }},
+        {"replaced file", [&] { return platform::replaceFile(earlier, std::string(1000, 'n')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = inChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit small{4, 4};
+            setrlimit(RLIMIT_FSIZE, &small);
+            return c.write();
+        });
+        EXPECT_EQ(result, platform::kDiskFull);
+        EXPECT_EQ(get("REPORT.TXT"), "earlier report");
+        EXPECT_EQ(entries(), std::vector<std::string>{"REPORT.TXT"});
+    }
+}
+
+TEST_F(FilesTest, AReplacedFileKeepsItsPermissions) {
+    put("OUTPUT.CSV", "old");
+    ASSERT_EQ(chmod(at("OUTPUT.CSV").c_str(), 0640), 0);
+    EXPECT_EQ(platform::replaceFile(at("OUTPUT.CSV"), "new"), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(at("OUTPUT.CSV").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(get("OUTPUT.CSV"), "new");
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingWaitsForAWriter) {
+    ASSERT_EQ(mkfifo(at("LONELY.CSV").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo(at("HELD.CSV").c_str(), 0666), 0);
+    fs::create_directory(at("FOLDER.CSV"));
+    // A writer that holds the pipe open and never writes.
+    int writer = open(at("HELD.CSV").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    for (const std::string& name :
+         {at("LONELY.CSV"), at("HELD.CSV"), at("FOLDER.CSV"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        // A read that waited would be ended by the alarm and show as -1.
+        int result = inChild([&] {
+            alarm(5);
+            std::string contents = "stale";
+            int error = platform::readTextFile(name, contents);
+            return contents.empty() ? error : 254;
+        });
+        EXPECT_EQ(result, platform::kPathFileAccessError);
+    }
+    close(writer);
 }
 
 TEST_F(FilesTest, NoFreeDescriptorIs67) {
@@ -249,7 +342,7 @@ TEST_F(FilesTest, ReplaceFileThatCannotWriteLeavesTheTargetUntouched) {
         setrlimit(RLIMIT_FSIZE, &small);
         return platform::replaceFile(target, std::string(1000, 'n'));
     });
-    EXPECT_EQ(result, platform::kPathFileAccessError);
+    EXPECT_EQ(result, platform::kDiskFull);
     EXPECT_EQ(get("OUTPUT.CSV"), "old");
     EXPECT_EQ(entries(), (std::vector<std::string>{"AREPORT", "OUTPUT.CSV"}));
 }

@@ -1,5 +1,7 @@
 // The terminal console as a user meets it: the driver program runs in a pseudo-terminal of
 // its own (or on pipes) and the test types at it and reads what it shows.
+#include <vector>
+
 #include "tests/support/pty_child.h"
 
 namespace {
@@ -115,6 +117,17 @@ TEST(TerminalConsoleInTerminal, TerminalIsRestoredHoweverTheProgramEnds) {
         {"wait", SIGHUP, "", SIGHUP, "WAITING\r\n\033[0m"},
         {"wait", SIGQUIT, "", SIGQUIT, "WAITING\r\n\033[0m"},
         {"wait", 0, "\x03", SIGINT, "WAITING\r\n\033[0m"},
+        {"wait", SIGALRM, "", SIGALRM, "WAITING\r\n\033[0m"},
+        {"wait", SIGUSR1, "", SIGUSR1, "WAITING\r\n\033[0m"},
+        {"wait", SIGUSR2, "", SIGUSR2, "WAITING\r\n\033[0m"},
+        {"wait", SIGPIPE, "", SIGPIPE, "WAITING\r\n\033[0m"},
+        {"wait", SIGXCPU, "", SIGXCPU, "WAITING\r\n\033[0m"},
+        {"wait", SIGVTALRM, "", SIGVTALRM, "WAITING\r\n\033[0m"},
+        {"wait", SIGPROF, "", SIGPROF, "WAITING\r\n\033[0m"},
+        {"wait", SIGSYS, "", SIGSYS, "WAITING\r\n\033[0m"},
+        {"wait", SIGTRAP, "", SIGTRAP, "WAITING\r\n\033[0m"},
+        {"wait", SIGSEGV, "", SIGSEGV, "WAITING\r\n\033[0m"},
+        {"wait", SIGRTMIN + 1, "", SIGRTMIN + 1, "WAITING\r\n\033[0m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.end_signal));
@@ -152,6 +165,72 @@ TEST(TerminalConsoleInTerminal, TerminalIsRestoredHoweverTheProgramEnds) {
         }
         expectSameSettings(before, after);
     }
+}
+
+// Ends the driver with a signal once it waits after its two answers; returns its output.
+void answerThenSignal(Child& child, termios& before, const std::vector<int>& signals) {
+    startInTerminal(child, "wait", before);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(waitForText(child, "ANSWER? "));
+    type(child, "a\r");
+    ASSERT_TRUE(waitForText(child, "AGAIN? "));
+    type(child, "b\r");
+    ASSERT_TRUE(waitForText(child, "WAITING"));
+    for (int signo : signals) {
+        kill(child.pid, signo);
+        usleep(100000);
+    }
+    waitForExit(child);
+}
+
+TEST(TerminalConsoleInTerminal, TheFileSizeSignalIsIgnoredAndTheProgramGoesOn) {
+    // The driver starts with the default action, which would end it.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGXFSZ, &default_action, &previous);
+    termios before{};
+    Child child;
+    answerThenSignal(child, before, {SIGXFSZ, SIGTERM});
+    sigaction(SIGXFSZ, &previous, nullptr);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
+    ASSERT_TRUE(WIFSIGNALED(child.status));
+    EXPECT_EQ(WTERMSIG(child.status), SIGTERM) << "SIGXFSZ ended the program";
+    EXPECT_TRUE(endsWith(child.output, "WAITING\r\n\033[0m"))
+        << testing::PrintToString(child.output);
+    expectSameSettings(before, after);
+}
+
+TEST(TerminalConsoleInTerminal, ASignalIgnoredAtTheStartStaysIgnored) {
+    // Ignored dispositions are inherited through the exec.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous_usr1 {};
+    struct sigaction previous_alarm {};
+    sigaction(SIGUSR1, &ignore, &previous_usr1);
+    sigaction(SIGALRM, &ignore, &previous_alarm);
+    termios before{};
+    Child child;
+    answerThenSignal(child, before, {SIGUSR1, SIGALRM, SIGTERM});
+    sigaction(SIGUSR1, &previous_usr1, nullptr);
+    sigaction(SIGALRM, &previous_alarm, nullptr);
+    ASSERT_TRUE(WIFSIGNALED(child.status));
+    EXPECT_EQ(WTERMSIG(child.status), SIGTERM);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
+    expectSameSettings(before, after);
+}
+
+TEST(TerminalConsoleInTerminal, TheBellAndTheClearScreenReachTheTerminal) {
+    termios before{};
+    Child child;
+    startInTerminal(child, "effects", before);
+    ASSERT_GT(child.pid, 0);
+    waitForExit(child);
+    EXPECT_EQ(child.output, "\033[92m\033[H\033[2J\aEFFECTS\r\n\033[0m");
 }
 
 TEST(TerminalConsoleInTerminal, OutputToAPipeHasNoEscapesButShowsTheAnswers) {
@@ -213,6 +292,47 @@ TEST(TerminalConsoleInTerminal, StoppingGivesTheTerminalBackAndContinuingTakesIt
     EXPECT_TRUE(endsWith(child.output, "\033[95m\033[0m")) << testing::PrintToString(child.output);
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 128 + SIGTERM);
+    expectSameSettings(before, after);
+}
+
+TEST(TerminalConsoleInTerminal, StoppedAtAPromptItComesBackInLineModeWithEcho) {
+    termios before{};
+    Child child;
+    startInTerminal(child, "return", before, Setup::as_job);
+    ASSERT_GT(child.job_pid, 0);
+    ASSERT_TRUE(waitForText(child, "ANSWER? "));
+    ASSERT_TRUE(waitForLineMode(child, true, [] {}));
+
+    type(child, "\x1a");  // Ctrl-Z while the answer is awaited
+    // Stopped: the colour is reset (the terminal may echo the key before it).
+    ASSERT_TRUE(waitForText(child, "\033[0m")) << testing::PrintToString(child.output);
+    termios stopped{};
+    tcgetattr(child.terminal_fd, &stopped);
+    expectSameSettings(before, stopped);
+    // Continued (as fg does) until the colour of the prompt comes back.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (child.output.find("\033[0m\033[39m") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        kill(child.job_pid, SIGCONT);
+        readMore(child, 50);
+    }
+    ASSERT_NE(child.output.find("\033[0m\033[39m"), std::string::npos)
+        << testing::PrintToString(child.output);
+    termios resumed{};
+    tcgetattr(child.terminal_fd, &resumed);
+    EXPECT_NE(resumed.c_lflag & ICANON, 0u);
+    EXPECT_NE(resumed.c_lflag & ECHO, 0u);
+
+    // The answer typed after the continue is echoed and read as a line.
+    type(child, "xy\r");
+    ASSERT_TRUE(waitForText(child, "xy\r\nREAD [xy]\r\n"));
+    ASSERT_TRUE(waitForText(child, "AGAIN? "));
+    type(child, "\r");
+    waitForExit(child);
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
     expectSameSettings(before, after);
 }
 

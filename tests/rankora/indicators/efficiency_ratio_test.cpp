@@ -10,14 +10,6 @@
 
 namespace {
 
-ColumnSpec columnOf(int16_t period_bars, int16_t days_per_bar, int16_t signal_period) {
-    ColumnSpec column;
-    column.period_bars = period_bars;
-    column.days_per_bar = days_per_bar;
-    column.signal_period = signal_period;
-    return column;
-}
-
 IndicatorSettings settingsShowing(int16_t signal_line) {
     IndicatorSettings settings;
     settings.use_signal_line[2] = signal_line;
@@ -94,14 +86,14 @@ TEST(EfficiencyRatio, ColumnStepChoosesTheLineAndKeepsTheLoweredSignalPeriod) {
         float eff, eff_diff;
         int16_t signal_after;
     } cases[] = {
-        {columnOf(4, 1, 2), 0, 60, 5, 2},
-        {columnOf(2, 2, 2), 1, 55, 5, 2},
-        {columnOf(2, 2, 2), 7, 55, 5, 2},
-        {columnOf(4, 1, 3), 0, 60, 0, 1},  // 6 bars are fewer than 4 + 3
-        {columnOf(4, 1, 3), 1, 60, 0, 1},
-        {columnOf(1, 1, 2), 1, 0, 0, 2},  // a column period of 1 is not computed
-        {columnOf(6, 1, 2), 1, 0, 0, 2},  // exactly the period: one bar short
-        {columnOf(7, 1, 2), 1, 0, 0, 2},
+        {signalColumn(4, 1, 2), 0, 60, 5, 2},
+        {signalColumn(2, 2, 2), 1, 55, 5, 2},
+        {signalColumn(2, 2, 2), 7, 55, 5, 2},
+        {signalColumn(4, 1, 3), 0, 60, 0, 1},  // 6 bars are fewer than 4 + 3
+        {signalColumn(4, 1, 3), 1, 60, 0, 1},
+        {signalColumn(1, 1, 2), 1, 0, 0, 2},  // a column period of 1 is not computed
+        {signalColumn(6, 1, 2), 1, 0, 0, 2},  // exactly the period: one bar short
+        {signalColumn(7, 1, 2), 1, 0, 0, 2},
     };
     for (const auto& c : cases) {
         ColumnSpec column = c.column;
@@ -125,7 +117,7 @@ TEST(EfficiencyRatio, LoweredSignalPeriodHoldsForLaterIndicatorsAndSymbols) {
     IndicatorSettings settings;
     settings.use_signal_line[2] = 1;
     settings.use_signal_line[3] = 1;
-    ColumnSpec column = columnOf(2, 1, 3);
+    ColumnSpec column = signalColumn(2, 1, 3);
 
     PriceHistory short_history = historyOf({10, 11, 12, 10});  // fewer than 2 + 3 bars
     computeEfficiencyRatio(short_history, settings, column);

@@ -34,3 +34,12 @@ inline std::vector<float> walkingCloses(int bars) {
     }
     return closes;
 }
+
+// A column of PERIOD_BARS x DAYS_PER_BAR days with its signal period.
+inline ColumnSpec signalColumn(int16_t period_bars, int16_t days_per_bar, int16_t signal_period) {
+    ColumnSpec column;
+    column.period_bars = period_bars;
+    column.days_per_bar = days_per_bar;
+    column.signal_period = signal_period;
+    return column;
+}

@@ -10,14 +10,6 @@
 
 namespace {
 
-ColumnSpec columnOf(int16_t period_bars, int16_t days_per_bar, int16_t signal_period) {
-    ColumnSpec column;
-    column.period_bars = period_bars;
-    column.days_per_bar = days_per_bar;
-    column.signal_period = signal_period;
-    return column;
-}
-
 IndicatorSettings settingsShowing(int16_t signal_line) {
     IndicatorSettings settings;
     settings.use_signal_line[3] = signal_line;
@@ -64,13 +56,13 @@ TEST(RocColumn, ColumnStep) {
         int16_t signal_line;
         double roc, roc_diff;
     } cases[] = {
-        {"change", columnOf(2, 1, 2), 0, 25, 17.5},
-        {"signal line", columnOf(1, 2, 2), 1, 7.5, 17.5},
-        {"any flag but 0 shows the signal line", columnOf(2, 1, 2), -1, 7.5, 17.5},
-        {"column period 1", columnOf(1, 1, 1), 0, 100.0 * 6 / 9, 0},
-        {"exactly the period", columnOf(4, 1, 2), 1, 0, 0},
-        {"exactly the period, the change", columnOf(2, 2, 2), 0, 0, 0},
-        {"longer than the history", columnOf(5, 1, 2), 0, 0, 0},
+        {"change", signalColumn(2, 1, 2), 0, 25, 17.5},
+        {"signal line", signalColumn(1, 2, 2), 1, 7.5, 17.5},
+        {"any flag but 0 shows the signal line", signalColumn(2, 1, 2), -1, 7.5, 17.5},
+        {"column period 1", signalColumn(1, 1, 1), 0, 100.0 * 6 / 9, 0},
+        {"exactly the period", signalColumn(4, 1, 2), 1, 0, 0},
+        {"exactly the period, the change", signalColumn(2, 2, 2), 0, 0, 0},
+        {"longer than the history", signalColumn(5, 1, 2), 0, 0, 0},
     };
     for (const auto& c : cases) {
         ColumnSpec column = c.column;
@@ -88,7 +80,7 @@ TEST(RocColumn, ColumnStep) {
 }
 
 TEST(RocColumn, LoweredSignalPeriodStaysInTheColumn) {
-    ColumnSpec column = columnOf(2, 1, 3);
+    ColumnSpec column = signalColumn(2, 1, 3);
     // Four bars are fewer than 2 + 3: the signal line is the change of bar 4.
     RocResult first = computeRocColumn(historyOf({10, 12, 9, 15}), settingsShowing(1), column);
     EXPECT_NEAR(first.roc, 25, 1e-5);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/calendar.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -19,7 +18,8 @@ TEST(AskEndDate, KeepingTheCsvDate) {
     platform::ScriptedConsole console({""});
     ConsoleOut out{&console};
     float end = askEndDate(out, "10/16/2009");
-    EXPECT_EQ(end, dateNumber("10/16/2009"));
+    // 16 October 2009: INT(275 * 10 / 9) - INT(19 / 12) * 2 + (16 - 30) = 305 - 2 - 14 = 289.
+    EXPECT_EQ(end, float(2009 + 289.0 / 366));
     EXPECT_EQ(console.output, "TODAYS DATE:    " + todayText() +
                                   "\n"
                                   ".CSV END DATE:  10/16/2009\n"
@@ -51,15 +51,17 @@ TEST(AskEndDate, EnteringAnEarlierDate) {
 }
 
 TEST(AskEndDate, AnyAnswerButNStartsTheEntryAndEnterKeepsEveryPart) {
+    // 9 March 2009: INT(275 * 3 / 9) - INT(12 / 12) * 2 + (9 - 30) = 91 - 2 - 21 = 68.
+    const float march_9 = float(2009 + 68.0 / 366);
     for (const char* answer : {"Y", "x", "no"}) {
         platform::ScriptedConsole console({answer, "", "", ""});
         ConsoleOut out{&console};
-        EXPECT_EQ(askEndDate(out, "3/9/2009"), dateNumber("03/09/2009")) << answer;
+        EXPECT_EQ(askEndDate(out, "3/9/2009"), march_9) << answer;
         EXPECT_NE(console.output.find("END DATE:\n"), std::string::npos) << answer;
     }
     platform::ScriptedConsole lower({"n"});
     ConsoleOut out{&lower};
-    askEndDate(out, "3/9/2009");
+    EXPECT_EQ(askEndDate(out, "3/9/2009"), march_9);
     EXPECT_EQ(lower.output.find("END DATE:\n"), std::string::npos);
 }
 

@@ -141,6 +141,57 @@ TEST(ReadPriceFile, SmoothedCloseOfTheTrailingStop) {
     EXPECT_EQ(zero.settings.ts_close_smoothing, 1) << "the raised period is kept";
 }
 
+TEST(ReadPriceFile, ANegativeSmoothingIsRaisedBeforeTheAverage) {
+    Loaded run;
+    run.settings.ts_close_smoothing = -3;
+    load(run, {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2", "1/7/2009,4,4,4,4,4"});
+    EXPECT_EQ(run.history.ts_close[1], 1.0f);
+    EXPECT_EQ(run.history.ts_close[2], 2.0f);
+    EXPECT_EQ(run.history.ts_close[3], 4.0f);
+    EXPECT_EQ(run.settings.ts_close_smoothing, 1);
+}
+
+TEST(ReadPriceFile, AFatalErrorNamesTheFileAndTheLine) {
+    const std::string good = "1/5/2009,1,2,0.5,1.5,100";
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int number;
+        std::string detail;
+    };
+    const Case cases[] = {
+        // The year first: 2025 is read as the month, and 275 x 2025 is beyond 16 bits.
+        {"date with the year first",
+         {good, "2025-05-19,1,2,3,4,5"},
+         6,
+         "PRICE FILE TEST.CSV LINE 2"},
+        {"price beyond the single range",
+         {good, good, "1/7/2009,1,4E38,1,1,1"},
+         6,
+         "PRICE FILE TEST.CSV LINE 3"},
+        {"volume beyond the single range",
+         {"1/7/2009,1,1,1,1,-1E39"},
+         6,
+         "PRICE FILE TEST.CSV LINE 1"},
+        {"eleven fields",
+         {good, "1/6/2009,1,2,3,4,5,6,7,8,9,10"},
+         9,
+         "PRICE FILE TEST.CSV LINE 2: PRICE LINE 1/6/2009,1,2,3,4,5,6,7,8,9,10"},
+        {"empty file", {}, 62, "PRICE FILE TEST.CSV IS EMPTY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded run;
+        try {
+            load(run, c.lines);
+            ADD_FAILURE() << "no error";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, c.number);
+            EXPECT_EQ(e.detail, c.detail);
+        }
+    }
+}
+
 TEST(ReadPriceFile, AtrRatioUsesTheBarsLoadedSoFar) {
     // Bars of high 11, low 9, close 10: every true range is 2 and ATR(20) at bar 20 is 2.
     std::vector<std::string> lines;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "common/fatal.h"
 #include "rankora/report/report_header.h"
 #include "tests/rankora/report/report_fixture.h"
 
@@ -91,12 +94,27 @@ TEST(SymbolGroup, FirstRowPlacesDescriptionAfterTheSymbolAndMarksOldData) {
     }
 }
 
+TEST(SymbolGroup, AValueThatIsNotFiniteNamesItsSymbolAndColumn) {
+    ReportFixture f = makeReportFixture(3, 2, 2);
+    addSymbol(f, 1, "GOOD", "FUND", "GROWTH");
+    addSymbol(f, 2, "HUGE", "FUND", "GROWTH");
+    f.tables.symbols[1].sort_index = 2;
+    f.tables.cells.at(2, 2).ma_w = std::numeric_limits<float>::infinity();
+    ReportLayout layout = groupLayout(f, 2);
+    try {
+        groupLines(f, layout, 1);
+        FAIL() << "an infinite value was written";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 6);
+        EXPECT_EQ(e.detail.rfind("REPORT OF SYMBOL HUGE COLUMN 2", 0), 0u) << e.detail;
+    }
+}
+
 // With one active column the TYPE field is at 53, followed by the trailing-stop field at 62;
-// row 11 has 44 blanks after its label.
+// row 11 has 44 blanks after its label. The labels themselves are checked by the worked
+// report.
 TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
     const int16_t marked_by_type[] = {0, 1, 2, 2, 4, 4, 5, 7, 8, 9, 11, 3, 0, 0, 0, 10};
-    const char* labels[] = {"",      "ROC_W", "MA_W", "STOC", "MACD%", "RGR",
-                            "SD RF", "EFF",   "DMI",  "RSI",  "MFI",   "ROC"};
     for (int16_t type = 1; type <= 15; ++type) {
         ReportFixture f = makeReportFixture(1, 1, 1);
         addSymbol(f, 1, "AB", "FUND", "GROWTH");
@@ -107,16 +125,13 @@ TEST(SymbolGroup, TypeFieldMarksTheRowOfTheSortType) {
         std::vector<std::string> lines = groupLines(f, layout, 1);
         ASSERT_EQ(lines.size(), 12u);
         for (int row = 1; row <= 11; ++row) {
-            std::string mark = row == marked_by_type[type] ? ">" : " ";
-            std::string type_field = mark + labels[row];
-            std::string shown = lines[size_t(row - 1)].substr(53);
+            const std::string& line = lines[size_t(row - 1)];
+            ASSERT_GT(line.size(), 53u);
+            EXPECT_EQ(line[53], row == marked_by_type[type] ? '>' : ' ')
+                << "sort type " << type << " row " << row;
             if (row == 11) {
-                type_field += std::string(44, ' ');
-            } else {
-                type_field = placed({{0, type_field}}, 9);
-                shown = shown.substr(0, 9);
+                EXPECT_EQ(line.substr(line.size() - 44), std::string(44, ' '));
             }
-            EXPECT_EQ(shown, type_field) << "sort type " << type << " row " << row;
         }
     }
 }

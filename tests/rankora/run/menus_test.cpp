@@ -92,6 +92,28 @@ TEST(DataDirectoryMenu, ABlankDirectoryEndsTheListAndTwentyEntriesAreTheLimit) {
     }
 }
 
+TEST(DataDirectoryMenu, ACatalogWithoutEntriesEndsTheProgramAtOnce) {
+    for (const char* catalog : {"SYMDIR.DAT", "INDSETMN.DAT"}) {
+        SCOPED_TRACE(catalog);
+        Menus m;
+        writeFile(catalog, "1\r\n\r\n");
+        m.answer({"1", "1", "1"});
+        try {
+            if (std::string(catalog) == "SYMDIR.DAT") {
+                dataDirectoryMenu(m.out, m.menu, m.run);
+            } else {
+                settingsMenu(m.out, m.menu, m.run);
+            }
+            FAIL();
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, 62);
+            EXPECT_EQ(e.detail, std::string(catalog) + " HOLDS NO ENTRY");
+        }
+        // Not one answer was asked for.
+        EXPECT_EQ(m.console.answers.size(), 3u);
+    }
+}
+
 TEST(DataDirectoryMenu, MissingCatalog) {
     Menus m;
     m.answer({"1"});
@@ -234,6 +256,34 @@ TEST(ReportName, FourTwoDigitNumbers) {
     m.answer({" MINE.TXT "});
     reportNameQuestion(m.out, m.run);
     EXPECT_EQ(m.run.report_name, "MINE.TXT");
+}
+
+TEST(ReportName, ANameThatReachesOutsideOutIsRefusedAndAskedAgain) {
+    const char* const refused[] = {
+        "../SYMDIR.DAT", "..\\SYMDIR.DAT", "../../../../../../tmp/X.TXT",
+        "/tmp/X.TXT",    "\\X.TXT",        "SUB/X.TXT",
+        "C:X.TXT",       "C:\\X.TXT",      "..",
+        "A..TXT",        "X\tY.TXT",
+    };
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        Menus m;
+        m.run.symdir_choice = 1;
+        m.run.indsetmn_choice = 1;
+        m.run.sort_column = 1;
+        m.run.sort_type = 1;
+        m.console.mark_effects = true;
+        m.answer({name, ""});
+        reportNameQuestion(m.out, m.run);
+        EXPECT_EQ(m.console.output, "\nWRITE OUTPUT FILE = [ 01010101.TXT ] ? " +
+                                        std::string(name) + "\n " + name +
+                                        ", * BAD FILE NAME *\n<BEL>WRITE OUTPUT FILE = [ "
+                                        "01010101.TXT ] ? \n");
+        EXPECT_EQ(m.run.report_name, "01010101.TXT");
+    }
+    for (const char* name : {"MY.REPORT.TXT", "A.B", "REPORT"}) {
+        EXPECT_TRUE(isReportFileName(name)) << name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "rankora/run/open_guard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -56,20 +59,33 @@ TEST(OpenGuard, MissingAndBadlyNamedFilesAreReportedAndSkipped) {
 }
 
 TEST(OpenGuard, AnyOtherErrorEndsTheProgramAfterEnter) {
-    for (bool answered : {true, false}) {
+    // Neither a directory nor a pipe holds prices; a pipe with a writer that holds it open
+    // must not hold the program.
+    struct Case {
+        const char* symb;
+        bool answered;
+    };
+    const Case cases[] = {{"DIR", true}, {"DIR", false}, {"PIPE", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symb);
         Guard g;
-        std::filesystem::create_directory("DATA/DIR.CSV");  // a directory cannot be read
-        if (answered) g.console.answers = {""};
+        std::filesystem::create_directory("DATA/DIR.CSV");
+        ASSERT_EQ(mkfifo("DATA/PIPE.CSV", 0666), 0);
+        int writer = open("DATA/PIPE.CSV", O_RDWR | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        if (c.answered) g.console.answers = {""};
         writeText(g.out, "READING ");
         try {
-            openPriceFile(g.out, GuardPlace::pre_scan, "DATA", "DIR", g.lines);
+            openPriceFile(g.out, GuardPlace::pre_scan, "DATA", c.symb, g.lines);
             ADD_FAILURE() << "no error";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.number, 75);
             EXPECT_TRUE(e.reported);
         }
-        const std::string shown =
-            "READING \nUNEXPECTED ERROR, ENDING PROGRAM\nERROR # 75 \nPRESS ENTER TO CONTINUE? ";
+        close(writer);
+        const std::string shown = "READING \nUNEXPECTED ERROR, ENDING PROGRAM\nERROR # 75 \n " +
+                                  std::string(c.symb) +
+                                  ".CSV: PATH/FILE ACCESS ERROR\nPRESS ENTER TO CONTINUE? ";
         EXPECT_EQ(g.console.output.substr(0, shown.size()), shown);
     }
 }

@@ -126,36 +126,38 @@ TEST(ProgramFlow, ThePreScanSkipsBlankLinesAtTheEndOfAPriceFile) {
         << console.output;
 }
 
-TEST(ProgramFlow, AnExhaustedScriptEndsWithInputPastEnd) {
-    TempDir dir;
-    makeWorkingDirectory();
-    platform::ScriptedConsole console({"2"});
-    ConsoleOut out{&console};
-    try {
-        runProgram(out);
-        FAIL();
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.number, 62);
-    }
-}
-
-TEST(ProgramFlow, MissingDirectoriesEndTheRunNamingThem) {
+TEST(ProgramFlow, FailuresEndTheProgramWithTheirNumberAndWhatFailed) {
     struct Case {
-        const char* remove;
-        const char* named;
+        const char* name;
+        const char* remove;  // removed from the working directory first
+        const char* empty;   // made an empty file first
+        int answers;         // Enter answers after the entry 2
+        int number;
+        const char* detail;  // a part of the detail
     };
-    for (const Case c : {Case{"DATA", "DATA"}, Case{"OUT", "OUT"}}) {
+    const Case cases[] = {
+        {"answers end", nullptr, nullptr, 0, 62, "THE INPUT ENDED WHILE AN ANSWER WAS AWAITED"},
+        {"no data directory", "DATA", nullptr, 11, 76, "DATA"},
+        {"no OUT directory", "OUT", nullptr, 11, 76, "OUT"},
+        // The empty file itself, not the answers running out afterwards.
+        {"empty price file", nullptr, "DATA/IBM.CSV", 7, 62, "PRICE FILE IBM.CSV IS EMPTY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         makeWorkingDirectory();
-        std::filesystem::remove_all(c.remove);
-        platform::ScriptedConsole console({"2", "", "", "", "", "", "", "", "", "", "", ""});
+        if (c.remove != nullptr) std::filesystem::remove_all(c.remove);
+        if (c.empty != nullptr) writeFile(c.empty, "");
+        platform::ScriptedConsole console({"2"});
+        for (int i = 0; i < c.answers; ++i)
+            console.answers.push_back("");
         ConsoleOut out{&console};
         try {
             runProgram(out);
-            ADD_FAILURE() << c.remove;
+            ADD_FAILURE() << "no error";
         } catch (const FatalError& e) {
-            EXPECT_EQ(e.number, 76) << c.remove;
-            EXPECT_NE(e.detail.find(c.named), std::string::npos) << e.detail;
+            EXPECT_EQ(e.number, c.number);
+            EXPECT_NE(e.detail.find(c.detail), std::string::npos) << e.detail;
         }
     }
 }
@@ -178,20 +180,6 @@ TEST(ProgramFlow, AnOutThatTakesNoReportEndsTheRunBeforeThePreScan) {
         }
         EXPECT_NE(console.output.find("WRITE OUTPUT FILE = "), std::string::npos);
         EXPECT_EQ(console.output.find("READING "), std::string::npos) << console.output;
-    }
-}
-
-TEST(ProgramFlow, AnEmptyPriceFileEndsTheProgram) {
-    TempDir dir;
-    makeWorkingDirectory();
-    writeFile("DATA/IBM.CSV", "");
-    platform::ScriptedConsole console({"2", "", "", "", "", "", "", ""});
-    ConsoleOut out{&console};
-    try {
-        runProgram(out);
-        FAIL();
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.number, 62);
     }
 }
 

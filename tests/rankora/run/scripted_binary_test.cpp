@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -29,32 +30,35 @@ void makeCatalogs() {
     writeFile("INDSETMN.DAT", "1\r\nIND1.DAT,1,SETTINGS\r\n");
 }
 
-TEST(ScriptedRankora, TheLastEntryEndsQuietlyWithoutEscapeSequences) {
-    TempDir dir;
-    makeCatalogs();
-    Finished run = runRankora("2\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("ENTER CHOICE  [ 1 ] ? 2\n"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find('\033'), std::string::npos);
-    EXPECT_EQ(run.output.find('\a'), std::string::npos);
-}
-
-TEST(ScriptedRankora, AnExhaustedInputEndsWithAMessageAndAFailureStatus) {
-    TempDir dir;
-    makeCatalogs();
-    Finished run = runRankora("9\n");
-    EXPECT_EQ(run.status, 62);
-    EXPECT_NE(run.output.find(" *** OUT OF RANGE ***\n"), std::string::npos);
-    EXPECT_NE(run.output.find("ERROR #62: INPUT PAST END OF FILE\n"), std::string::npos)
-        << run.output;
-}
-
-TEST(ScriptedRankora, AMissingCatalogIsAFatalErrorNamingIt) {
-    TempDir dir;
-    Finished run = runRankora("\n");
-    EXPECT_EQ(run.status, 53);
-    EXPECT_NE(run.output.find("ERROR #53: FILE NOT FOUND\nFILE SYMDIR.DAT\n"), std::string::npos)
-        << run.output;
+TEST(ScriptedRankora, EndsWithTheStatusAndMessageOfHowTheRunEnded) {
+    struct Case {
+        const char* name;
+        bool catalogs;
+        const char* answers;
+        int status;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"the last entry ends quietly", true, "2\n", 0, {"ENTER CHOICE  [ 1 ] ? 2\n"}},
+        {"exhausted input",
+         true,
+         "9\n",
+         62,
+         {" *** OUT OF RANGE ***\n", "ERROR #62: INPUT PAST END OF FILE\n"}},
+        {"missing catalog", false, "\n", 53, {"ERROR #53: FILE NOT FOUND\nFILE SYMDIR.DAT\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.catalogs) makeCatalogs();
+        Finished run = runRankora(c.answers);
+        EXPECT_EQ(run.status, c.status);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        // Output that is not a terminal gets no escape sequences and no bell.
+        EXPECT_EQ(run.output.find('\033'), std::string::npos);
+        EXPECT_EQ(run.output.find('\a'), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -199,6 +199,38 @@ TEST(SettingsFile, Failures) {
     }
 }
 
+TEST(SettingsFile, RunTablesBeyondTheMachineEndTheReadBeforeAnyIsTaken) {
+    // 32767 columns for 32767 symbols: about 32768 x 32768 cells of more than 100 bytes each,
+    // far beyond any machine. The file need not hold the column records: the size is known
+    // from the two counts.
+    std::string text = settingsText();
+    text.replace(text.find("3,COLUMNS"), 9, "32767,COLUMNS");
+    TempDir dir;
+    writeFile("IND.DAT", text);
+    IndicatorSettings s;
+    RunTables tables;
+    try {
+        readSettingsFile("IND.DAT", s, tables, 32767);
+        FAIL();
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.number, 7);
+        EXPECT_NE(e.detail.find("32767 SYMBOLS AND 32767 COLUMNS"), std::string::npos) << e.detail;
+    }
+    EXPECT_TRUE(tables.cells.items.empty());
+    EXPECT_TRUE(tables.symbol_text.items.empty());
+}
+
+TEST(SettingsFile, AFileThatEndsEarlyFailsBeforeTheRunTablesAreTaken) {
+    std::string text = settingsText();
+    text.replace(text.find("3,COLUMNS"), 9, "3000,COLUMNS");
+    TempDir dir;
+    writeFile("IND.DAT", text);
+    IndicatorSettings s;
+    RunTables tables;
+    EXPECT_THROW(readSettingsFile("IND.DAT", s, tables, 2000), FatalError);
+    EXPECT_TRUE(tables.cells.items.empty());
+}
+
 TEST(SymbolList, RecordsAndTheBlankSymbolThatEndsThem) {
     TempDir dir;
     writeFile("LIST.TXT", "ibm,Int'l Business,tech\r\nxom, Exxon ,ENERGY\r\n\r\nAAA,B,C\r\n");

@@ -1,0 +1,30 @@
+#include "platform/memory.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+void lowerToLimit(unsigned long long& ceiling, int resource) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    if (limit.rlim_cur < ceiling) ceiling = limit.rlim_cur;
+}
+
+}  // namespace
+
+unsigned long long memoryCeiling() {
+    unsigned long long ceiling = ~0ULL;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0) {
+        ceiling = (unsigned long long)(pages) * (unsigned long long)(page_size);
+    }
+    lowerToLimit(ceiling, RLIMIT_AS);
+    lowerToLimit(ceiling, RLIMIT_DATA);
+    return ceiling;
+}
+
+}  // namespace platform
