@@ -332,7 +332,7 @@ void fundsRunExamples(const Options& options, Guide& guide) {
 void dialogueExamples(const Options& options, Guide& guide) {
     fs::path dir = sampleCopy(options, "dialogue-run");
     RunResult run = runProgram(dir, options.rankora,
-                               "5\n\n\n9\n1\n\n\nY\n\n10\n30\n"
+                               "5\n\n\n9\n1\n\n..\\01010101.TXT\n\nY\n\n10\n30\n"
                                "\n3\n\n2\n\n\n"
                                "3\n");
     requireStatus("the dialogue run", run, 0);
@@ -340,6 +340,8 @@ void dialogueExamples(const Options& options, Guide& guide) {
     add(guide, "dialogue-out-of-range", fromThrough(s, "DATA DIRECTORY:", "ENTER CHOICE ", 1, 2));
     add(guide, "dialogue-column-out-of-range",
         fromThrough(s, "RANK SORT COLUMN:", "ENTER COLUMN ", 1, 2));
+    add(guide, "dialogue-report-name-refused",
+        fromThrough(s, "WRITE OUTPUT FILE =", "WRITE OUTPUT FILE =", 1, 2));
     size_t change = findLine(s, "CHANGE .CSV END DATE");
     add(guide, "dialogue-end-date", slice(s, change - 3, findLine(s, " ALTX,") - change + 4));
     size_t second = findLine(s, " FOR RESULTS, READ");
