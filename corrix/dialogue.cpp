@@ -198,8 +198,9 @@ Answers askAnswers(ConsoleOut& out) {
         answers.adjustment_date = dateNumberOf(answers.year, answers.month, answers.day);
     } catch (const FatalError& error) {
         failRun("THE ADJUSTMENT DATE (YEAR " + std::to_string(answers.year) + ", MONTH " +
-                std::to_string(answers.month) + ", DAY " + std::to_string(answers.day) +
-                ") GIVES NO DATE NUMBER (" + errorText(error) + ")");
+                    std::to_string(answers.month) + ", DAY " + std::to_string(answers.day) +
+                    ") GIVES NO DATE NUMBER (" + errorText(error) + ")",
+                error.number);
     }
 
     lineEnd(out);

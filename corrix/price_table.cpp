@@ -74,7 +74,8 @@ PriceRow readRow(const std::string& file_name, const std::string& line, int line
         row.close = singleValue(fields[4]);
         row.volume = numericValue(fields[5]);
     } catch (const FatalError& error) {
-        failRun(place + ": A NUMBER IS BEYOND THE RANGE OF ITS FIELD (" + errorText(error) + ")");
+        failRun(place + ": A NUMBER IS BEYOND THE RANGE OF ITS FIELD (" + errorText(error) + ")",
+                error.number);
     }
     return row;
 }

@@ -115,11 +115,14 @@ struct RunResult {
     Lines screen;     // everything written to standard output and standard error
 };
 
-// Runs `program` in `dir` with `answers` on its standard input.
-RunResult runProgram(const fs::path& dir, const std::string& program, const std::string& answers) {
+// Runs `program` with `arguments` in `dir` with `answers` on its standard input.
+RunResult runProgram(const fs::path& dir, const std::string& program, const std::string& answers,
+                     const std::vector<std::string>& arguments = {}) {
     writeFile(dir / "answers.in", answers);
-    std::string command =
-        "cd " + quoted(dir.string()) + " && " + quoted(program) + " < answers.in > screen.out 2>&1";
+    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(program);
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    command += " < answers.in > screen.out 2>&1";
     int raw = std::system(command.c_str());
     RunResult result;
     if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
@@ -329,7 +332,7 @@ void fundsRunExamples(const Options& options, Guide& guide) {
 void dialogueExamples(const Options& options, Guide& guide) {
     fs::path dir = sampleCopy(options, "dialogue-run");
     RunResult run = runProgram(dir, options.rankora,
-                               "5\n\n\n9\n1\n\n\nY\n\n10\n30\n"
+                               "5\n\n\n9\n1\n\n..\\01010101.TXT\n\nY\n\n10\n30\n"
                                "\n3\n\n2\n\n\n"
                                "3\n");
     requireStatus("the dialogue run", run, 0);
@@ -337,6 +340,8 @@ void dialogueExamples(const Options& options, Guide& guide) {
     add(guide, "dialogue-out-of-range", fromThrough(s, "DATA DIRECTORY:", "ENTER CHOICE ", 1, 2));
     add(guide, "dialogue-column-out-of-range",
         fromThrough(s, "RANK SORT COLUMN:", "ENTER COLUMN ", 1, 2));
+    add(guide, "dialogue-report-name-refused",
+        fromThrough(s, "WRITE OUTPUT FILE =", "WRITE OUTPUT FILE =", 1, 2));
     size_t change = findLine(s, "CHANGE .CSV END DATE");
     add(guide, "dialogue-end-date", slice(s, change - 3, findLine(s, " ALTX,") - change + 4));
     size_t second = findLine(s, " FOR RESULTS, READ");
@@ -352,6 +357,39 @@ void nightlyExamples(const Options& options, Guide& guide) {
     if (!fs::exists(dir / "OUT" / "NIGHTLY.TXT"))
         throw ExampleFailure("the nightly answers file wrote no OUT/NIGHTLY.TXT");
     add(guide, "nightly-closing", fromThrough(run.screen, " FOR RESULTS, READ", "ENTER CHOICE "));
+}
+
+// The words of the command line that a guide block shows, with the program name first and
+// lines continued by a backslash.
+std::vector<std::string> commandWords(const std::string& block, const std::string& program) {
+    std::vector<std::string> words;
+    std::istringstream in(block);
+    std::string word;
+    while (in >> word)
+        if (word != "\\") words.push_back(word);
+    if (words.empty() || words.front() != program)
+        throw ExampleFailure("the guide's command does not start with " + program);
+    words.erase(words.begin());
+    return words;
+}
+
+// The nightly run without questions that the guide recommends, with its CSV export.
+void batchExamples(const Options& options, Guide& guide) {
+    fs::path dir = sampleCopy(options, "batch-run");
+    RunResult run = runProgram(dir, options.rankora, "",
+                               commandWords(guideFile(guide, "nightly-command"), "rankora"));
+    requireStatus("the nightly command", run, 0);
+    add(guide, "batch-screen", fromThrough(run.screen, "READING ", " FOR RESULTS, READ"));
+    Lines csv = fileLines(dir / "OUT" / "NIGHTLY.csv");
+    add(guide, "export-excerpt", slice(csv, 0, 2));
+
+    dir = sampleCopy(options, "batch-unknown-entry");
+    RunResult wrong = runProgram(dir, options.rankora, "",
+                                 {"--data", "STOKS", "--settings", "INDFAST.DAT", "--export"});
+    requireStatus("the nightly command with a misspelt entry", wrong, 2);
+    add(guide, "batch-usage-error", slice(wrong.screen, 0, 1));
+    if (fs::exists(dir / "OUT" / "01010101.TXT"))
+        throw ExampleFailure("a refused command line wrote a report");
 }
 
 // The working directory that the quick start has the reader build from the guide alone.
@@ -708,6 +746,7 @@ int main(int argc, char** argv) {
         fundsRunExamples(options, guide);
         dialogueExamples(options, guide);
         nightlyExamples(options, guide);
+        batchExamples(options, guide);
         quickStartExamples(options, guide);
         corrixExamples(options, guide);
         errorExamples(options, guide);
