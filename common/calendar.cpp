@@ -64,6 +64,74 @@ const DateParts& splitDate(const std::string& text) {
     return shared_parts;
 }
 
+namespace {
+
+// The digits of text from `at` up to a separator or the end; false when there are fewer than
+// one or more than `most`.
+bool digitRun(std::string_view text, size_t& at, size_t most, int& value, size_t& length) {
+    size_t begin = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at - begin == most) return false;  // one digit too many
+        value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    length = at - begin;
+    return length >= 1;
+}
+
+bool isSeparator(char c) {
+    return c == '-' || c == '/';
+}
+
+}  // namespace
+
+bool plainDate(std::string_view text, std::string& normalised, float& number) {
+    size_t at = 0, month_length = 0, day_length = 0, year_length = 0;
+    int month = 0, day = 0, year = 0;
+    if (!digitRun(text, at, 2, month, month_length) || at >= text.size() || !isSeparator(text[at]))
+        return false;
+    ++at;
+    if (!digitRun(text, at, 2, day, day_length) || at >= text.size() || !isSeparator(text[at]))
+        return false;
+    ++at;
+    const size_t year_at = at;
+    if (!digitRun(text, at, 4, year, year_length) || at != text.size()) return false;
+
+    // The lines of a price file run through the days of one month after another: the part of
+    // the day number that the year and month give is kept from the line before. All its terms
+    // are whole numbers, so adding the day's part gives dayNumber's value exactly.
+    static int kept_year = -1, kept_month = -1;
+    static double kept_part = 0;
+    if (year != kept_year || month != kept_month) {
+        kept_part = dayNumber(int16_t(year), int16_t(month), 30);
+        kept_year = year;
+        kept_month = month;
+    }
+    int16_t n = toInt16(kept_part + double(day - 30));
+    // MM/DD/ and the year as written, formed once; the parts are pieces of it.
+    char formed[16];
+    formed[0] = month_length < 2 ? '0' : text[0];
+    formed[1] = text[month_length - 1];
+    formed[2] = '/';
+    formed[3] = day_length < 2 ? '0' : text[month_length + 1];
+    formed[4] = text[month_length + day_length];
+    formed[5] = '/';
+    for (size_t k = 0; k < year_length; ++k)
+        formed[6 + k] = text[year_at + k];
+    normalised.assign(formed, 6 + year_length);
+    // From one line to the next mostly the day alone changes.
+    auto keep = [](std::string& part, const char* text, size_t length) {
+        if (part.size() != length || part.compare(0, length, text, length) != 0)
+            part.assign(text, length);
+    };
+    keep(shared_parts.part[1], formed, 2);
+    keep(shared_parts.part[2], formed + 3, 2);
+    keep(shared_parts.part[3], formed + 6, year_length);
+    number = float(double(year) + double(n) / 366);
+    return true;
+}
+
 void resetDateParts() {
     shared_parts = DateParts{};
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // "SATURDAY", "SUNDAY", ..., "FRIDAY", indexed by weekday number 0 to 6.
 extern const std::array<const char*, 7> kWeekdayNames;
@@ -20,6 +21,11 @@ struct DateParts {
 // in front when it is shorter than 2 characters; the text after the last separator is the
 // last part, unchanged. More than 10 parts is the fatal error 9.
 const DateParts& splitDate(const std::string& text);
+// For a date text of the plain form M/D/Y (month and day of one or two digits, a year of one
+// to four digits, "-" or "/" between them and nothing else): the text MM/DD/Y and its date
+// number as dateNumber gives them, with the shared parts set as splitDate sets them. False
+// for any other text, and then nothing is changed.
+bool plainDate(std::string_view text, std::string& normalised, float& number);
 // Empties the shared parts (for a program start or a test).
 void resetDateParts();
 

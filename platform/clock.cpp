@@ -20,6 +20,12 @@ CalendarDay today() {
     return CalendarDay{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void waitBriefly() {
     timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);

@@ -14,6 +14,9 @@ struct CalendarDay {
 // Today's local date.
 CalendarDay today();
 
+// Seconds on a clock that only moves forward, for measuring short intervals.
+double monotonicSeconds();
+
 // Sleeps about a millisecond, between two readings of the clock in a polling wait.
 void waitBriefly();
 

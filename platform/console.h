@@ -65,6 +65,7 @@ class ScriptedConsole : public Console {
     // Keys typed ahead; pollKey takes them one by one, discardKeys drops them.
     std::deque<int> keys;
     int discard_calls = 0;
+    int poll_calls = 0;
 };
 
 }  // namespace platform

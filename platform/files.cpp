@@ -245,6 +245,24 @@ std::vector<std::string> splitLines(const std::string& contents) {
     return lines;
 }
 
+std::vector<std::string_view> lineViews(const std::string& contents) {
+    std::vector<std::string_view> lines;
+    std::string_view text = contents;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        size_t length = end - start;
+        if (length > 0 && text[end - 1] == '\r') --length;
+        lines.push_back(text.substr(start, length));
+        start = end + 1;
+    }
+    return lines;
+}
+
 int writeTextFile(const std::string& name, const std::string& contents) {
     if (unusableName(name)) return kBadFileName;
     std::string path = resolvePath(name);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,8 @@ int readTextFile(const std::string& name, std::string& contents);
 // Splits text into lines: a line ends at a line feed or at carriage return + line feed;
 // a final line without a line end counts too.
 std::vector<std::string> splitLines(const std::string& contents);
+// The same lines as views into the text.
+std::vector<std::string_view> lineViews(const std::string& contents);
 
 // Creates or replaces a file with the given bytes. Returns 0 or an error number; a file
 // whose write failed is removed.

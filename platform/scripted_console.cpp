@@ -44,6 +44,7 @@ std::optional<std::string> ScriptedConsole::readLine() {
 }
 
 int ScriptedConsole::pollKey() {
+    ++poll_calls;
     if (keys.empty()) return -1;
     int key = keys.front();
     keys.pop_front();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -13,7 +15,10 @@ struct BarMove {
     float true_range = 0;
 };
 
-BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i) {
+BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i,
+                const DmiMoves* moves) {
+    if (moves != nullptr && i >= 2 && size_t(i) < moves->move.size())
+        return {moves->move[size_t(i)], moves->true_range[size_t(i)]};
     return {directionalMovement(history, prices, int16_t(i)), true_range(history, int16_t(i))};
 }
 
@@ -80,17 +85,32 @@ DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices
     return move;
 }
 
+DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
+    DmiMoves moves;
+    moves.hilo_mode = prices.hilo_mode;
+    moves.shadow_atr_multiplier = prices.shadow_atr_multiplier;
+    const int last = history.last_bar;
+    moves.move.resize(size_t(last < 1 ? 1 : last + 1));
+    moves.true_range.resize(moves.move.size());
+    for (int i = 2; i <= last; ++i) {
+        moves.move[size_t(i)] = directionalMovement(history, prices, int16_t(i));
+        moves.true_range[size_t(i)] = true_range(history, int16_t(i));
+    }
+    return moves;
+}
+
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
-                    const DmiPrices& prices, int16_t bar) {
+                    const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     Series plus_di, minus_di;
     plus_di.size(bar);
     minus_di.size(bar);
 
+    const bool fast = kernelForm() == KernelForm::fast;
     const double periods = double(n);
     float plus_sum = 0, minus_sum = 0, range_sum = 0;
     for (int i = 2; i <= n + 1; ++i) {
-        BarMove b = barMove(history, prices, i);
+        BarMove b = barMove(history, prices, i, moves);
         plus_sum = float(double(plus_sum) + double(b.move.plus));
         minus_sum = float(double(minus_sum) + double(b.move.minus));
         range_sum = float(double(range_sum) + double(b.true_range));
@@ -100,14 +120,30 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     float at = float(double(range_sum) / periods);
     const double k = double(float(2.0 / double(checked16(n + 1))));
 
-    for (int f = n + 2; f <= bar; ++f) {
-        BarMove x = barMove(history, prices, f);
-        BarMove old = smoothing == 2 ? barMove(history, prices, f - n) : BarMove{};
+    int f = n + 2;
+    if (fast && moves != nullptr && size_t(bar) < moves->move.size() && smoothing != 2) {
+        // The moves of every bar at hand: the averages are carried up to the last s bars in a
+        // loop of their own.
+        const DirectionalMove* move = moves->move.data();
+        const float* range = moves->true_range.data();
+        const int last_unread = bar - s;
+        for (; f <= last_unread; ++f) {
+            ap = carry(smoothing, ap, move[f].plus, 0, periods, k);
+            am = carry(smoothing, am, move[f].minus, 0, periods, k);
+            at = carry(smoothing, at, range[f], 0, periods, k);
+        }
+    }
+    for (; f <= bar; ++f) {
+        BarMove x = barMove(history, prices, f, moves);
+        BarMove old = smoothing == 2 ? barMove(history, prices, f - n, moves) : BarMove{};
         ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
         am = carry(smoothing, am, x.move.minus, old.move.minus, periods, k);
         at = carry(smoothing, at, x.true_range, old.true_range, periods, k);
-        plus_di[f] = percentOf(ap, at);
-        minus_di[f] = percentOf(am, at);
+        // Only the last s indices are read: the fast form forms no others.
+        if (f > bar - s || !fast) {
+            plus_di[f] = percentOf(ap, at);
+            minus_di[f] = percentOf(am, at);
+        }
     }
 
     DmiLines lines;
@@ -120,21 +156,26 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
 }
 
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
-                         const DmiPrices& prices, int16_t bar) {
+                         const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
     for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
         series->size(bar);
-    for (int e = 2; e <= bar; ++e) {
-        BarMove b = barMove(history, prices, e);
+    // The averages read the n bars ending at each of the last s bars: the fast form takes
+    // the moves of those bars only.
+    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
+    for (int e = first; e <= bar; ++e) {
+        BarMove b = barMove(history, prices, e, moves);
         plus_dm[e] = b.move.plus;
         minus_dm[e] = b.move.minus;
         ranges[e] = b.true_range;
     }
+    // The ewma weights are formed once for all s bars in the fast form.
+    AverageTrack plus_track, minus_track, range_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
-        float p = ewma(n, m, plus_dm, int16_t(e));
-        float q = ewma(n, m, minus_dm, int16_t(e));
-        float t = ewma(n, m, ranges, int16_t(e));
+        float p = trackedAverage(plus_track, 0, n, m, plus_dm, int16_t(e));
+        float q = trackedAverage(minus_track, 0, n, m, minus_dm, int16_t(e));
+        float t = trackedAverage(range_track, 0, n, m, ranges, int16_t(e));
         if (t == 0) t = 0.000001f;
         plus_di[e] = float(double(p) * 100 / double(t));
         minus_di[e] = float(double(q) * 100 / double(t));
@@ -149,15 +190,19 @@ DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& hi
 }
 
 DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column) {
+                                 ColumnSpec& column, const DmiMoves* moves) {
     const int16_t bar = history.last_bar;
     int16_t n = checked16(column.period_bars * column.days_per_bar);
     if (n == 1 || n > bar) return {};
     const DmiPrices prices{settings.hilo_mode, settings.shadow_atr_multiplier};
+    if (moves != nullptr && (moves->hilo_mode != prices.hilo_mode ||
+                             moves->shadow_atr_multiplier != prices.shadow_atr_multiplier))
+        moves = nullptr;
     int16_t s = column.signal_period;
-    DmiLines lines = settings.dmi_smoothing == 3
-                         ? ewma_dmi_kernel(n, settings.dmi_multiplier, s, history, prices, bar)
-                         : dmi_kernel(n, s, settings.dmi_smoothing, history, prices, bar);
+    DmiLines lines =
+        settings.dmi_smoothing == 3
+            ? ewma_dmi_kernel(n, settings.dmi_multiplier, s, history, prices, bar, moves)
+            : dmi_kernel(n, s, settings.dmi_smoothing, history, prices, bar, moves);
     column.signal_period = s;
 
     const double line = double(lines.plus_di) - double(lines.minus_di);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "rankora/tables/run_tables.h"
 
@@ -34,6 +35,16 @@ struct DirectionalMove {
 DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices& prices,
                                     int16_t i);
 
+// The directional movement and the true range of bars 2 to last_bar of one history, formed
+// once for all the columns of the symbol; the history must not change while they are used.
+struct DmiMoves {
+    int16_t hilo_mode = 0;
+    float shadow_atr_multiplier = 0;
+    std::vector<DirectionalMove> move;  // by bar
+    std::vector<float> true_range;      // by bar
+};
+DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices);
+
 // +DI and -DI at `bar`, their signal lines and the average true range they were formed with.
 struct DmiLines {
     float plus_di = 0;
@@ -50,14 +61,16 @@ struct DmiLines {
 // A period n below 1 is raised to 1 first. Fewer than n + 1 bars: everything 0 and s left
 // as it is; otherwise s below 1 is raised to 1, and s is lowered to 1 when there are fewer
 // than n + s bars. The changed periods are handed back.
+// With `moves` (formed for the same history and prices) the bars' movements are taken from
+// them instead of being formed again.
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
-                    const DmiPrices& prices, int16_t bar);
+                    const DmiPrices& prices, int16_t bar, const DmiMoves* moves = nullptr);
 
 // +DI and -DI at each of the last s bars from the ewma (multiplier m) of the n values of
 // +DM, -DM and the true range ending there; a zero average true range counts as 0.000001.
 // Short histories and periods as in dmi_kernel.
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
-                         const DmiPrices& prices, int16_t bar);
+                         const DmiPrices& prices, int16_t bar, const DmiMoves* moves = nullptr);
 
 struct DmiColumnResult {
     float dmi = 0;       // +DI - -DI, or the difference of the signal lines when shown
@@ -67,7 +80,9 @@ struct DmiColumnResult {
 // The DMI of one column over its period PERIOD_BARS x DAYS_PER_BAR at the symbol's last
 // bar; 0 and 0 for a period of 1 or a period longer than the history. A kernel's change to
 // the column's signal period is written back into the column for the rest of the run.
+// `moves`, when given, are those of the history with the settings' high/low mode and shadow
+// multiplier.
 DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column);
+                                 ColumnSpec& column, const DmiMoves* moves = nullptr);
 
 void storeDmiColumn(RunTables& tables, int16_t sym, int16_t col, const DmiColumnResult& result);

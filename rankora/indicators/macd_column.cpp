@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
 
 namespace {
@@ -24,14 +25,17 @@ float percentAbove(float level, const Series& close, int16_t bar) {
 }  // namespace
 
 float macd_percent(int16_t& p1, int16_t& p2, float m, int16_t kind, const Series& close,
-                   int16_t bar) {
-    float slow = average(kind, p1, m, close, bar);
-    float fast = average(kind, p2, m, close, bar);
+                   int16_t bar, AverageTracks* tracks) {
+    const int16_t track_kind = kind == 1 ? 1 : 0;
+    float slow = tracks != nullptr ? pooledAverage(*tracks, track_kind, p1, m, close, bar)
+                                   : average(kind, p1, m, close, bar);
+    float fast = tracks != nullptr ? pooledAverage(*tracks, track_kind, p2, m, close, bar)
+                                   : average(kind, p2, m, close, bar);
     return float(double(percentAbove(slow, close, bar)) - double(percentAbove(fast, close, bar)));
 }
 
 MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                             ColumnSpec& column) {
+                             ColumnSpec& column, AverageTracks* tracks) {
     const Series& close = history.bar_close;
     const int16_t bar = history.last_bar;
     int16_t period = checked16(column.period_bars * column.days_per_bar);
@@ -45,9 +49,24 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     // raise it to 1 in the column when it is below.
     int16_t& fast_period = settings.macd_fast_factor == 0 ? column.macd_fast_period : fast;
 
+    // The two averages as ema_k (kind 1) or ewma (any other kind), kept for every bar they
+    // are asked at.
+    const int16_t track_kind = kind == 1 ? 1 : 0;
+    AverageTrack own_slow, own_fast;
+    AverageTrack& slow_track =
+        tracks != nullptr ? trackFor(*tracks, track_kind, period, m, close) : own_slow;
+    AverageTrack& fast_track =
+        tracks != nullptr ? trackFor(*tracks, track_kind, fast_period, m, close) : own_fast;
+    auto percentAt = [&](int16_t at) {
+        float slow = trackedAverage(slow_track, track_kind, period, m, close, at);
+        float fast_average = trackedAverage(fast_track, track_kind, fast_period, m, close, at);
+        return float(double(percentAbove(slow, close, at)) -
+                     double(percentAbove(fast_average, close, at)));
+    };
+
     MacdResult result;
-    float now = macd_percent(period, fast_period, m, kind, close, bar);
-    float before = macd_percent(period, fast_period, m, kind, close, checked16(bar - 1));
+    float now = percentAt(bar);
+    float before = percentAt(checked16(bar - 1));
     result.macd_col = now;
     result.direction = now > before ? 1 : (now < before ? -1 : 0);
     result.fast_period = fast_period;
@@ -59,8 +78,8 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     int later_sign = 0;
     for (; j >= bar - look_back; --j) {
         int16_t at = int16_t(std::max(j, 0));  // bar 0 and below: both averages are 0
-        float d = float(double(average(kind, period, m, close, at)) -
-                        double(average(kind, fast_period, m, close, at)));
+        float d = float(double(trackedAverage(slow_track, track_kind, period, m, close, at)) -
+                        double(trackedAverage(fast_track, track_kind, fast_period, m, close, at)));
         if (j < bar && signOf(d) != later_sign) break;
         later_sign = signOf(d);
     }

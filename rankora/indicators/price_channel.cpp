@@ -1,6 +1,9 @@
 #include "rankora/indicators/price_channel.h"
 
+#include <deque>
+
 #include "common/arith.h"
+#include "rankora/indicators/kernel_form.h"
 
 PriceChannel priceChannel(const PriceHistory& history, int16_t b, int16_t n,
                           int16_t channel_price) {
@@ -17,10 +20,48 @@ PriceChannel priceChannel(const PriceHistory& history, int16_t b, int16_t n,
     return channel;
 }
 
+namespace {
+
+// The search with the channel's extremes carried from one bar to the one before it: the
+// window of the n bars before b loses bar b - 1 and gains bar b - n - 1. Each deque holds the
+// bars that can still be the extreme of a later (older) window, the extreme in front; the
+// extremes are the values the window loop finds, so the states are the same.
+float slidingBreakoutState(const Series& upper, const Series& lower, int last_bar, int n) {
+    std::deque<int> highs, lows;
+    auto enter = [&](int i) {
+        while (!highs.empty() && upper[highs.back()] <= upper[i])
+            highs.pop_back();
+        highs.push_back(i);
+        while (!lows.empty() && lower[lows.back()] >= lower[i])
+            lows.pop_back();
+        lows.push_back(i);
+    };
+    for (int i = last_bar - 1; i >= last_bar - n; --i)
+        enter(i);
+    for (int b = last_bar; b >= n + 1; --b) {
+        if (b < last_bar) {
+            while (highs.front() > b - 1)
+                highs.pop_front();
+            while (lows.front() > b - 1)
+                lows.pop_front();
+        }
+        float high = upper[highs.front()] > 0 ? upper[highs.front()] : 0.0f;
+        float low = lower[lows.front()] < 1000000 ? lower[lows.front()] : 1000000.0f;
+        if (upper[b] > high) return 1;
+        if (lower[b] < low) return 0;
+        if (b - n - 1 >= 0) enter(b - n - 1);
+    }
+    return -1;
+}
+
+}  // namespace
+
 float channelBreakoutState(const PriceHistory& history, int16_t n, int16_t channel_price) {
     if (n < 1) n = 1;
     const Series& upper = channel_price == 1 ? history.bar_high : history.bar_close;
     const Series& lower = channel_price == 1 ? history.bar_low : history.bar_close;
+    if (kernelForm() == KernelForm::fast && history.last_bar >= n + 1)
+        return slidingBreakoutState(upper, lower, history.last_bar, n);
     for (int b = history.last_bar; b >= n + 1; --b) {
         PriceChannel channel = priceChannel(history, int16_t(b), n, channel_price);
         if (upper[b] > channel.high) return 1;

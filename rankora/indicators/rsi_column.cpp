@@ -1,7 +1,11 @@
 #include "rankora/indicators/rsi_column.h"
 
+#include <algorithm>
+
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
     if (!preparePeriods(n, s, bar)) return {};
     Series work;
     work.size(bar);
+    const bool fast = kernelForm() == KernelForm::fast;
 
     const double periods = double(n);
     const double older = double(checked16(n - 1));
@@ -74,7 +79,8 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
             u = float((double(x.rise) + double(u) * older) / periods);
             d = float((older * double(d) + double(x.fall)) / periods);
         }
-        work[c] = rsiFromAverages(u, d);
+        // Only the last s indices are read: the fast form forms no others.
+        if (c > bar - s || !fast) work[c] = rsiFromAverages(u, d);
     }
     return signalOver(s, work, bar);
 }
@@ -85,14 +91,19 @@ SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close,
     work.size(bar);
     rises.size(bar);
     falls.size(bar);
-    for (int i = 2; i <= bar; ++i) {
+    // The averages read the n bars ending at each of the last s bars: the fast form forms
+    // the rises and falls of those bars only.
+    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
+    for (int i = first; i <= bar; ++i) {
         Change c = changeAt(close, i);
         rises[i] = c.rise;
         falls[i] = c.fall;
     }
+    // The ewma weights are formed once for all s bars in the fast form.
+    AverageTrack rise_track, fall_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
-        float u = ewma(n, m, rises, int16_t(e));
-        float d = ewma(n, m, falls, int16_t(e));
+        float u = trackedAverage(rise_track, 0, n, m, rises, int16_t(e));
+        float d = trackedAverage(fall_track, 0, n, m, falls, int16_t(e));
         work[e] = rsiFromAverages(u, d);
     }
     return signalOver(s, work, bar);

@@ -1,6 +1,7 @@
 #include "rankora/indicators/symbol_snapshot.h"
 
 #include "common/arith.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/roc_column.h"
@@ -8,10 +9,12 @@
 
 namespace {
 
-float average(const IndicatorSettings& settings, int16_t& period, const Series& close,
-              int16_t bar) {
-    if (settings.ma_kind == 0) return ewma(period, settings.ma_multiplier, close, bar);
-    return ema_k(period, settings.ma_multiplier, close, bar);
+// The ewma (kind 0) or ema_k (any other kind) of the close, from the averages kept for the
+// symbol.
+float average(AverageTracks& tracks, const IndicatorSettings& settings, int16_t& period,
+              const Series& close, int16_t bar) {
+    return pooledAverage(tracks, settings.ma_kind == 0 ? 0 : 1, period, settings.ma_multiplier,
+                         close, bar);
 }
 
 // (close - level) / level x 100, or `otherwise` against a level of 0.
@@ -34,18 +37,29 @@ SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& s
     const int16_t last_bar = history.last_bar;
     const float last_close = close[last_bar];
     SnapshotResult result;
+    AverageTracks tracks;
+    // The ema_k recursions of every average are run side by side first.
+    const int16_t ma_kind = settings.ma_kind == 0 ? 0 : 1;
+    for (int k = 1; k <= 8; ++k)
+        keepTrack(tracks, ma_kind, settings.ma_periods[k], settings.ma_multiplier, close, last_bar);
+    for (int k = 1; k <= 6; ++k)
+        keepTrack(tracks, ma_kind, settings.bb_periods[k], settings.ma_multiplier, close, last_bar);
+    const int16_t macd_kind = settings.macd_kind == 1 ? 1 : 0;
+    keepTrack(tracks, macd_kind, settings.macd_period_a, settings.macd_multiplier, close, last_bar);
+    keepTrack(tracks, macd_kind, settings.macd_period_b, settings.macd_multiplier, close, last_bar);
+    advanceTogether(tracks, last_bar);
 
     for (int k = 1; k <= 8; ++k) {
-        float a = average(settings, settings.ma_periods[k], close, last_bar);
+        float a = average(tracks, settings, settings.ma_periods[k], close, last_bar);
         result.ma_pct[k] = percentAbove(last_close, a, -1000);
     }
     for (int k = 1; k <= 6; ++k) {
-        float a = average(settings, settings.bb_periods[k], close, last_bar);
+        float a = average(tracks, settings, settings.bb_periods[k], close, last_bar);
         float now = percentAbove(last_close, a, -1000);
         if (a != 0) {
             // The same last close against the average as it stood two bars earlier.
             float earlier =
-                average(settings, settings.bb_periods[k], close, checked16(last_bar - 2));
+                average(tracks, settings, settings.bb_periods[k], close, checked16(last_bar - 2));
             result.bb_pct_prev[k] = percentAbove(last_close, earlier, 0);
         }
         result.bb_pct[k] = now;
@@ -65,11 +79,12 @@ SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& s
     result.rsi_signal = rsi.signal;
     result.rsi_diff = rsi.difference;
 
-    float macd_now = macd_percent(settings.macd_period_a, settings.macd_period_b,
-                                  settings.macd_multiplier, settings.macd_kind, close, last_bar);
+    float macd_now =
+        macd_percent(settings.macd_period_a, settings.macd_period_b, settings.macd_multiplier,
+                     settings.macd_kind, close, last_bar, &tracks);
     float macd_before =
         macd_percent(settings.macd_period_a, settings.macd_period_b, settings.macd_multiplier,
-                     settings.macd_kind, close, checked16(last_bar - 1));
+                     settings.macd_kind, close, checked16(last_bar - 1), &tracks);
     result.macd_pct = macd_now;
     result.macd_dir = macd_now > macd_before ? 1 : (macd_now < macd_before ? -1 : 0);
 

@@ -6,6 +6,8 @@
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
+#include "rankora/indicators/kernel_runs.h"
 #include "rankora/indicators/window_search.h"
 
 namespace {
@@ -33,11 +35,54 @@ float negated(float value) {
     return float(0.0 - double(value));
 }
 
+// The mean of the stop distances of the smp bars ending at v, for v from first to last; the
+// fast form sums four windows side by side, each in its own order.
+Series smoothedStops(const Series& distance, int16_t smp, int first, int last) {
+    Series stops;
+    stops.size(std::max(last, 0));
+    auto meanAt = [&](int v) {
+        float sum = 0;
+        for (int b = v - smp + 1; b <= v; ++b)
+            sum = float(double(sum) + double(valueAt(distance, b)));
+        return float(double(sum) / double(smp));
+    };
+    int v = first;
+    if (kernelForm() == KernelForm::fast) {
+        // Windows that would start before bar 0 first, then four windows at a time.
+        for (; v <= last && v - smp + 1 < 0; ++v)
+            stops[v] = meanAt(v);
+        for (; v + 3 <= last && v + 3 <= distance.upper(); v += 4) {
+            float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (int b = v - smp + 1; b <= v; ++b) {
+                s0 = float(double(s0) + double(distance[b]));
+                s1 = float(double(s1) + double(distance[b + 1]));
+                s2 = float(double(s2) + double(distance[b + 2]));
+                s3 = float(double(s3) + double(distance[b + 3]));
+            }
+            stops[v] = float(double(s0) / double(smp));
+            stops[v + 1] = float(double(s1) / double(smp));
+            stops[v + 2] = float(double(s2) / double(smp));
+            stops[v + 3] = float(double(s3) / double(smp));
+        }
+    }
+    for (; v <= last; ++v)
+        stops[v] = meanAt(v);
+    return stops;
+}
+
 }  // namespace
 
 Series atrSeries(const PriceHistory& history, int16_t n) {
     Series atr;
     atr.size(history.last_bar);
+    if (kernelForm() == KernelForm::plain) {
+        // The kernel from bar 1 at every bar.
+        for (int b = 0; b <= history.last_bar; ++b) {
+            int16_t period = n;
+            atr[b] = wilder_atr(period, history, int16_t(b));
+        }
+        return atr;
+    }
     if (n > history.bar_capacity) return atr;
     if (n < 1) n = 1;
     // The same steps as wilder_atr, carried from one bar to the next.
@@ -83,8 +128,9 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
     const int16_t n = toInt16(settings.ts_period);
     Series distance;
     distance.size(history.last_bar);
-    Series atr;
+    Series atr, deviations;
     if (type == "ATR") atr = atrSeries(history, n);
+    if (type == "SD") deviations = standardDeviations(n, close, history.last_bar);
     for (int b = 1; b <= history.last_bar; ++b) {
         const int16_t bar = int16_t(b);
         if (type == "ATR") {
@@ -93,9 +139,7 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
             else
                 distance[b] = float(divide(multiplier * double(atr[b]), double(close[b])) * 100);
         } else if (type == "SD") {
-            int16_t period = n;
-            float deviation = population_stdev(period, close, bar);
-            distance[b] = float(divide(multiplier * double(deviation), double(close[b])) * 100);
+            distance[b] = float(divide(multiplier * double(deviations[b]), double(close[b])) * 100);
         } else if (type == "HV") {
             distance[b] = float(multiplier * double(historicVolatility(n, close, bar)));
         } else {
@@ -130,11 +174,10 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     int16_t count = 0;
     float stop = 0;
 
-    for (int v = std::max(n + smp + 3, 1); v <= last_bar; ++v) {
-        float sum = 0;
-        for (int b = v - smp + 1; b <= v; ++b)
-            sum = float(double(sum) + double(valueAt(distance, b)));
-        stop = float(double(sum) / double(smp));
+    const int first_visit = std::max(n + smp + 3, 1);
+    const Series stops = smoothedStops(distance, smp, first_visit, last_bar);
+    for (int v = first_visit; v <= last_bar; ++v) {
+        stop = stops[v];
         const float k1 = float(double(stop) / 100 + 1);
         const float k2 = float(double(stop) * 2 / 100 + 1);
         const float s = smoothed[v];

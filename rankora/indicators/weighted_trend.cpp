@@ -6,7 +6,9 @@
 
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -44,7 +46,8 @@ const char* kindText(int16_t kind) {
 }  // namespace
 
 TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
-                                 const IndicatorSettings& settings, ColumnSpec& column) {
+                                 const IndicatorSettings& settings, ColumnSpec& column,
+                                 AverageTracks* tracks) {
     const Series& close = history.bar_close;
     const int16_t last_bar = history.last_bar;
     const int16_t dpb = column.days_per_bar;
@@ -59,11 +62,19 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     // Whole grouped bars, counted back from the last day, whose first day still lies after
     // day SMOOTHING, so that every grouped-bar boundary has a full smoothing average.
     int16_t grouped = 0;
-    int16_t k = last_bar;
-    for (int step = 0; step < last_bar; ++step) {
-        k = checked16(k - dpb);
-        if (column.smoothing >= k) break;
-        ++grouped;
+    if (kernelForm() == KernelForm::fast && dpb >= 1 && column.smoothing >= 0) {
+        // Step s reaches day last_bar - s x DPB, which lies after day SMOOTHING while
+        // s x DPB < last_bar - SMOOTHING; no day reached lies below -DPB, so none overflows.
+        int whole =
+            last_bar - column.smoothing - 1 < 0 ? 0 : (last_bar - column.smoothing - 1) / dpb;
+        grouped = int16_t(std::min<int>(whole, last_bar));
+    } else {
+        int16_t k = last_bar;
+        for (int step = 0; step < last_bar; ++step) {
+            k = checked16(k - dpb);
+            if (column.smoothing >= k) break;
+            ++grouped;
+        }
     }
 
     if (grouped < column.period_bars) {
@@ -85,11 +96,16 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     gb_cum_roc.size(grouped + 1);
     int16_t start = checked16(last_bar - checked16(dpb * grouped));  // day before grouped bar 1
     float cumulative = 0;
-    float change = 0;  // per-bar change of the smoothing average, as a fraction
+    float change = 0;        // per-bar change of the smoothing average, as a fraction
+    float previous_end = 0;  // the average at the end of the grouped bar before
+    const bool fast = kernelForm() == KernelForm::fast;
     for (int g = 1; g <= grouped; ++g) {
         int16_t end = checked16(start + dpb);
         float average_end = sma(column.smoothing, close, end);
-        float average_start = sma(column.smoothing, close, start);
+        // A grouped bar starts on the last day of the one before: the fast form keeps that
+        // average.
+        float average_start = fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
+        previous_end = average_end;
         if (average_start == 0) {
             writeText(out, " DTI ROC2 = 0");
             lineEnd(out);
@@ -115,18 +131,33 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     bool short_history = false;
     float r = change;  // an empty history leaves the last per-bar change
     float d0 = 0, d2 = 0;
+    AverageTrack own_close_track;
+    AverageTrack& close_track =
+        tracks != nullptr ? trackFor(*tracks, kind, column_period, m, close) : own_close_track;
+    // The averages of the grouped closes (or cumulative changes) and of the grouped changes:
+    // in the fast form their ema_k recursions run side by side first.
+    AverageTracks grouped_tracks;
+    keepTrack(grouped_tracks, kind, column.period_bars, m, x, grouped);
+    keepTrack(grouped_tracks, kind, column.period_bars, m, gb_roc, grouped);
+    advanceTogether(grouped_tracks, grouped);
+    AverageTrack& x_track = trackFor(grouped_tracks, kind, column.period_bars, m, x);
+    AverageTrack& roc_track = trackFor(grouped_tracks, kind, column.period_bars, m, gb_roc);
     for (int v = 1; v <= h; ++v) {
         int g = grouped - h + v;
         if (g < column.period_bars) short_history = true;
-        float a = moving_average(kind, column.period_bars, m, x, int16_t(g));
+        float a = trackedAverage(x_track, kind, column.period_bars, m, x, int16_t(g));
         double xg = groupedValue(x, g);
         if (on_cumulative)
             ma_w_history[v] = float(xg - double(a));
         else
             ma_w_history[v] = a != 0 ? float((xg / double(a) - 1) * 100) : 0.0f;
-        r = moving_average(kind, column.period_bars, m, gb_roc, int16_t(g));
-        d0 = moving_average(kind, column_period, m, close, last_bar);
-        d2 = moving_average(kind, column_period, m, close, checked16(last_bar - 2));
+        r = trackedAverage(roc_track, kind, column.period_bars, m, gb_roc, int16_t(g));
+        // The daily averages are the same on every pass: the fast form keeps the first.
+        if (v == 1 || kernelForm() == KernelForm::plain) {
+            d0 = trackedAverage(close_track, kind, column_period, m, close, last_bar);
+            d2 =
+                trackedAverage(close_track, kind, column_period, m, close, checked16(last_bar - 2));
+        }
     }
 
     TrendResult result;
@@ -150,7 +181,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     int j = grouped;
     int previous_sign = 0;
     for (; j >= grouped - limit; --j) {
-        float a = moving_average(kind, column.period_bars, m, x, int16_t(j));
+        float a = trackedAverage(x_track, kind, column.period_bars, m, x, int16_t(j));
         float e = float(double(x[j]) - double(a));
         if (j != grouped && signOf(e) != previous_sign) break;
         previous_sign = signOf(e);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/text_out.h"
+#include "rankora/indicators/average_track.h"
 #include "rankora/tables/run_tables.h"
 
 struct TrendResult {
@@ -36,8 +37,10 @@ struct TrendResult {
 // from the last per-bar change as a fraction and the trend mark is 1; H_PERIOD below 0 is
 // treated the same way, except that it is left as it is. MA_TYPE other than 0, 1 and 2 has no
 // averages: every average is 0, and the TREND_IND line shows no kind and period.
+// With `tracks` the daily averages are taken from the tracks kept there.
 TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
-                                 const IndicatorSettings& settings, ColumnSpec& column);
+                                 const IndicatorSettings& settings, ColumnSpec& column,
+                                 AverageTracks* tracks = nullptr);
 
 // The TREND_IND line of a computed column, with its colours, then the pace pause.
 void writeTrendLine(ConsoleOut& out, const ColumnSpec& column, int16_t roc_total,

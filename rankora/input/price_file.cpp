@@ -6,21 +6,56 @@
 #include "common/calendar.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"
+#include "platform/clock.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_runs.h"
 
 namespace {
 
 constexpr int kMaxFields = 10;
 constexpr double kVolumeWrap = 4294967296.0;  // a volume that overflowed a signed 32-bit field
 
-std::string field(const std::vector<std::string>& fields, size_t k) {
-    return k < fields.size() ? fields[k] : std::string();
+// The fields 1 to count of a line, split at every comma without copying; more than 10 is the
+// fatal error 9.
+struct LineFields {
+    std::string_view field[kMaxFields + 1];
+    int count = 0;
+};
+
+void splitFields(std::string_view line, LineFields& fields) {
+    fields.count = 1;
+    size_t start = 0;
+    for (size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != ',') continue;
+        fields.field[fields.count] = line.substr(start, at - start);
+        if (fields.count == kMaxFields)
+            fatalError(kSubscriptOutOfRange, "PRICE LINE " + std::string(line));
+        ++fields.count;
+        start = at + 1;
+    }
+    fields.field[fields.count] = line.substr(start);
 }
 
-float priceValue(const std::vector<std::string>& fields, size_t k) {
-    return toSingle(numericValue(field(fields, k)));
+// Field k, or an empty one when the line has fewer.
+std::string_view fieldOf(const LineFields& fields, int k) {
+    return k <= fields.count ? fields.field[k] : std::string_view();
 }
+
+float priceValue(const LineFields& fields, int k) {
+    return toSingle(numericValue(fieldOf(fields, k)));
+}
+
+// The date of field 1 normalised to MM/DD/YYYY, and its date number.
+void lineDate(std::string_view text, std::string& date, float& number) {
+    if (plainDate(text, date, number)) return;
+    const DateParts& parts = splitDate(std::string(text));
+    date = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
+    number = dateNumber(date);
+}
+
+// The keyboard is looked at no more often than this while a file loads.
+constexpr double kKeyPollInterval = 0.004;
 
 void writeBarWarning(ConsoleOut& out, const std::string& symb, const std::string& date,
                      const char* what, float limit, const char* body, float ratio) {
@@ -56,35 +91,39 @@ void checkBar(ConsoleOut& out, const std::string& symb, const PriceHistory& hist
 }  // namespace
 
 std::vector<std::string> splitCsvLine(const std::string& line) {
-    std::vector<std::string> fields(2);
-    size_t k = 1;
-    for (char c : line) {
-        if (c == ',') {
-            ++k;
-            if (k > kMaxFields) fatalError(kSubscriptOutOfRange, "PRICE LINE " + line);
-            fields.emplace_back();
-        } else {
-            fields[k] += c;
-        }
+    LineFields fields;
+    splitFields(line, fields);
+    std::vector<std::string> texts(size_t(fields.count) + 1);
+    for (int k = 1; k <= fields.count; ++k)
+        texts[size_t(k)] = std::string(fields.field[k]);
+    float number = 0;
+    if (!plainDate(fields.field[1], texts[1], number)) {
+        const DateParts& parts = splitDate(texts[1]);
+        texts[1] = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
     }
-    const DateParts& parts = splitDate(fields[1]);
-    fields[1] = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
-    return fields;
+    return texts;
 }
 
 namespace {
 
-// Loads one line into bar i; false when the line is dated after the end date.
-bool loadLine(ConsoleOut& out, const std::string& symb, const std::string& line, int16_t i,
-              float end_date, IndicatorSettings& settings, PriceHistory& history) {
-    std::vector<std::string> fields = splitCsvLine(line);
-    if (dateNumber(fields[1]) > end_date) return false;
-    history.bar_date[i] = fields[1];
+// Loads one line into bar i, split in place; false when the line is dated after the end
+// date. The ATR walk carries the ATR from the bar before.
+bool loadLine(ConsoleOut& out, const std::string& symb, std::string_view line, int16_t i,
+              float end_date, IndicatorSettings& settings, PriceHistory& history,
+              LineFields& fields, AtrWalk& atr_walk) {
+    splitFields(line, fields);
+    float number = 0;
+    std::string& date = history.bar_date[i];
+    lineDate(fields.field[1], date, number);
+    if (number > end_date) {
+        date.clear();  // the bars after the last loaded one hold no date
+        return false;
+    }
     history.bar_open[i] = priceValue(fields, 2);
     history.bar_high[i] = priceValue(fields, 3);
     history.bar_low[i] = priceValue(fields, 4);
     history.bar_close[i] = priceValue(fields, 5);
-    double volume = numericValue(field(fields, 6));
+    double volume = numericValue(fieldOf(fields, 6));
     history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
     if (history.bar_close[i] == 0) {
         history.bar_close[i] = 0.001f;
@@ -93,7 +132,7 @@ bool loadLine(ConsoleOut& out, const std::string& symb, const std::string& line,
         if (history.bar_low[i] == 0) history.bar_low[i] = 0.001f;
     }
     int16_t atr_period = 20;
-    float atr = wilder_atr(atr_period, history, i);
+    float atr = walkedAtr(atr_walk, atr_period, history, i);
     history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
     if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
     return true;
@@ -108,21 +147,39 @@ bool loadLine(ConsoleOut& out, const std::string& symb, const std::string& line,
 
 void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<std::string>& lines,
                    float end_date, IndicatorSettings& settings, PriceHistory& history) {
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    readPriceFile(out, symb, views, end_date, settings, history);
+}
+
+void readPriceFile(ConsoleOut& out, const std::string& symb,
+                   const std::vector<std::string_view>& lines, float end_date,
+                   IndicatorSettings& settings, PriceHistory& history) {
     int16_t i = 1;
     size_t next = 0;
+    AtrWalk atr_walk;
+    LineFields fields;
+    double next_poll = 0;  // the keyboard is looked at on the first line
     for (;;) {
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
-        const std::string& line = lines[next++];
+        std::string_view line = lines[next++];
         if (isBlank(line)) break;
         bool loaded = false;
         try {
-            loaded = loadLine(out, symb, line, i, end_date, settings, history);
+            loaded = loadLine(out, symb, line, i, end_date, settings, history, fields, atr_walk);
         } catch (const FatalError& error) {
             failAtLine(error, symb, next);
         }
         if (!loaded) break;
-        int key = out.console->pollKey();
-        if (key == 'Q' || key == 'q') throw ProgramEnd{};
+        // Every few milliseconds the keys typed since are taken: Q or q ends the program,
+        // any other key is dropped. The clock itself is read on every 16th line only.
+        if (i % 16 == 1) {
+            double now = platform::monotonicSeconds();
+            if (now >= next_poll) {
+                next_poll = now + kKeyPollInterval;
+                for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+                    if (key == 'Q' || key == 'q') throw ProgramEnd{};
+            }
+        }
         i = checked16(i + 1);
         if (next >= lines.size()) break;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text_out.h"
@@ -18,6 +19,10 @@ std::vector<std::string> splitCsvLine(const std::string& line);
 // Loads the lines of SYMB.CSV up to the end date into the price history (already sized),
 // with zero closes repaired, the ATR ratio, the bar-check warnings and the smoothed close.
 // Q pressed while it loads ends the program. An empty file is the fatal error 62; any
-// other fatal error names the file and the line.
+// other fatal error names the file and the line. The keyboard is looked at on the first line
+// and then every few milliseconds.
+void readPriceFile(ConsoleOut& out, const std::string& symb,
+                   const std::vector<std::string_view>& lines, float end_date,
+                   IndicatorSettings& settings, PriceHistory& history);
 void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<std::string>& lines,
                    float end_date, IndicatorSettings& settings, PriceHistory& history);

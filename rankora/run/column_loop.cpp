@@ -1,8 +1,12 @@
 #include "rankora/run/column_loop.h"
 
+#include <cmath>
+
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/close_range.h"
 #include "rankora/indicators/dmi_column.h"
 #include "rankora/indicators/efficiency_ratio.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/macd_column.h"
 #include "rankora/indicators/money_flow.h"
 #include "rankora/indicators/price_channel.h"
@@ -14,19 +18,61 @@
 #include "rankora/indicators/trailing_stop.h"
 #include "rankora/indicators/weighted_trend.h"
 
+namespace {
+
+// Tracks for the ema_k averages the columns will ask for, as far as their periods can be told
+// beforehand; a track that is not asked for is only work done in vain.
+void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
+                      const IndicatorSettings& settings) {
+    const Series& close = history.bar_close;
+    const int16_t bar = history.last_bar;
+    for (int col = 1; col <= settings.column_count; ++col) {
+        const ColumnSpec& column = settings.columns[col];
+        if (column.period_bars == 0) break;
+        long period = long(column.period_bars) * long(column.days_per_bar);
+        if (period < 1 || period > bar) continue;
+        const int16_t n = int16_t(period);
+        if (column.ma_type == 1) keepTrack(tracks, 1, n, column.multiplier, close, bar);
+        if (settings.macd_col_kind != 1) continue;
+        keepTrack(tracks, 1, n, settings.macd_col_multiplier, close, bar);
+        double fast = double(n) * double(settings.macd_fast_factor);
+        if (settings.macd_fast_factor == 0)
+            keepTrack(tracks, 1, column.macd_fast_period, settings.macd_col_multiplier, close, bar);
+        else if (fast > -32768 && fast < 32767)
+            keepTrack(tracks, 1, int16_t(std::nearbyint(fast)), settings.macd_col_multiplier, close,
+                      bar);
+    }
+    advanceTogether(tracks, bar);
+}
+
+}  // namespace
+
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
                    RunTables& tables, RunState& state) {
     const int16_t sym = state.sym;
+    // The fast form forms the directional movement of every bar once for all columns.
+    DmiMoves dmi_moves;
+    const DmiMoves* moves = nullptr;
+    // It also runs the ema_k recursions of the columns' MACD and daily trend averages side
+    // by side before the columns ask for them.
+    AverageTracks column_tracks;
+    AverageTracks* tracks = nullptr;
+    if (kernelForm() == KernelForm::fast) {
+        dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
+        moves = &dmi_moves;
+        keepColumnTracks(column_tracks, history, settings);
+        tracks = &column_tracks;
+    }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
         if (column.period_bars == 0) break;
         const int16_t col = state.col;
-        TrendResult trend = computeWeightedTrend(out, history, settings, column);
+        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks);
         storeWeightedTrend(tables, column, sym, col, trend);
         storeRegression(tables, sym, col, computeRegression(history, settings, column));
-        storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column));
+        storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
         storeEfficiencyRatio(tables, sym, col, computeEfficiencyRatio(history, settings, column));
-        storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column));
+        storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column, moves));
         storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column));
         storeRocColumn(tables, sym, col, computeRocColumn(history, settings, column));
         storeStochasticColumn(tables, sym, col, computeStochasticColumn(history, column));

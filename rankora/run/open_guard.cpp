@@ -16,13 +16,22 @@ bool isBadSymbolName(const std::string& symb) {
 
 bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
                    const std::string& symb, std::vector<std::string>& lines) {
-    lines.clear();
     std::string text;
+    std::vector<std::string_view> views;
+    bool opened = openPriceFile(out, place, data_dir, symb, text, views);
+    lines.assign(views.begin(), views.end());
+    return opened;
+}
+
+bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
+                   const std::string& symb, std::string& text,
+                   std::vector<std::string_view>& lines) {
+    lines.clear();
     int error = isBadSymbolName(symb)
                     ? platform::kBadFileName
                     : platform::readTextFile(data_dir + "/" + symb + ".CSV", text);
     if (error == 0) {
-        lines = platform::splitLines(text);
+        lines = platform::lineViews(text);
         return true;
     }
     if (place == GuardPlace::pre_scan) lineEnd(out);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text_out.h"
@@ -16,3 +17,7 @@ enum class GuardPlace { pre_scan, symbol_loop };
 // with the meaning of the error, waits for Enter and ends the program.
 bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
                    const std::string& symb, std::vector<std::string>& lines);
+// The same, reading the file once into `text` with `lines` its lines as views into it.
+bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
+                   const std::string& symb, std::string& text,
+                   std::vector<std::string_view>& lines);

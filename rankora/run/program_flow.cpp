@@ -36,10 +36,11 @@ void preScan(ConsoleOut& out, ProgramMemory& memory, const RunState& state) {
     float newest = 0;
     writeText(out, "READING ");
     SymbolRecord record;
+    std::string text;  // the file read, its lines views into it
+    std::vector<std::string_view> lines;
     while (readSymbolRecord(list, record)) {
         std::string symb = upperCase(record.symb);
-        std::vector<std::string> lines;
-        if (openPriceFile(out, GuardPlace::pre_scan, state.data_dir, symb, lines)) {
+        if (openPriceFile(out, GuardPlace::pre_scan, state.data_dir, symb, text, lines)) {
             // The newest day is the last line that holds anything.
             size_t last = lines.size();
             for (size_t k = 0; k < lines.size(); ++k)
@@ -48,7 +49,7 @@ void preScan(ConsoleOut& out, ProgramMemory& memory, const RunState& state) {
                 std::vector<std::string> fields;
                 float number = 0;
                 try {
-                    fields = splitCsvLine(lines[last]);
+                    fields = splitCsvLine(std::string(lines[last]));
                     number = dateNumber(fields[1]);
                 } catch (const FatalError& error) {
                     failAtLine(error, symb, last + 1);
@@ -86,13 +87,14 @@ void symbolLoop(ConsoleOut& out, Run& run) {
     requireDataDirectory(state);
     state.sym = 1;
     SymbolRecord record;
+    std::string text;  // the file read, its lines views into it
+    std::vector<std::string_view> lines;
     while (readSymbolRecord(list, record)) {
         std::string symb = upperCase(record.symb);
         run.tables.symbol_text.at(state.sym, 1) = symb;
         run.tables.symbol_text.at(state.sym, 2) = upperCase(record.description);
         run.tables.symbol_text.at(state.sym, 3) = upperCase(record.category);
-        std::vector<std::string> lines;
-        if (openPriceFile(out, GuardPlace::symbol_loop, state.data_dir, symb, lines)) {
+        if (openPriceFile(out, GuardPlace::symbol_loop, state.data_dir, symb, text, lines)) {
             if (lines.size() > 32766) fatalError(kOverflow, "PRICE FILE " + symb + ".CSV");
             sizePriceHistory(run.history, int16_t(lines.size() + 1));
             readPriceFile(out, symb, lines, state.end_date, run.settings, run.history);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
 
@@ -145,6 +148,42 @@ TEST(DateTextOfNumber, ReadsBackTheDateOfEveryDay) {
                 EXPECT_EQ(dateTextOfNumber(dateNumberDouble(text)), text);
             }
         }
+    }
+}
+
+TEST(PlainDate, SameTextNumberAndPartsAsSplittingTheDate) {
+    // Every day of some years, in both separators and with and without leading zeros, then
+    // texts that are not of the plain form.
+    std::vector<std::string> texts;
+    for (int year : {1899, 1900, 1999, 2000, 2008, 2009, 2026, 9999})
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day) {
+                std::string m = std::to_string(month), d = std::to_string(day);
+                texts.push_back(m + "/" + d + "/" + std::to_string(year));
+                texts.push_back((month < 10 ? "0" : "") + m + "-" + d + "/" + std::to_string(year));
+            }
+    for (const char* text : {"13/45/2009", "0/0/0", "99/99/99", "1/5/09"})
+        texts.push_back(text);
+    for (const std::string& text : texts) {
+        std::string normalised;
+        float number = 0;
+        ASSERT_TRUE(plainDate(text, normalised, number)) << text;
+        DateParts after_plain = splitDate("x");  // only part 1 is replaced
+        const DateParts& parts = splitDate(text);
+        std::string expected = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
+        EXPECT_EQ(normalised, expected) << text;
+        float expected_number = dateNumber(expected);
+        EXPECT_EQ(std::memcmp(&number, &expected_number, sizeof number), 0) << text;
+        for (int k = 2; k <= 3; ++k)
+            EXPECT_EQ(after_plain.part[size_t(k)], splitDate(expected).part[size_t(k)]) << text;
+    }
+    std::string untouched = "kept";
+    float kept = 1;
+    for (const char* text :
+         {"", "1/5", "1/5/2009/1", "123/5/2009", "1/5/20090", " 1/5/2009", "1/5/2009 ", "1.5.2009",
+          "a/b/c", "1//2009", "1/5/20033952509", "99999999999/1/2009"}) {
+        EXPECT_FALSE(plainDate(text, untouched, kept)) << text;
+        EXPECT_EQ(untouched, "kept");
     }
 }
 

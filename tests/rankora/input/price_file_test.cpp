@@ -122,6 +122,24 @@ TEST(ReadPriceFile, QuitKeyEndsTheProgramOtherKeysAreDropped) {
     EXPECT_TRUE(other.console.keys.empty());
 }
 
+TEST(ReadPriceFile, TheKeyboardIsLookedAtOnTheFirstLineNotOnEveryLine) {
+    std::vector<std::string> lines;
+    for (int day = 0; day < 4000; ++day)
+        lines.push_back(std::to_string(1 + day % 12) + "/" + std::to_string(1 + day % 28) + "/" +
+                        std::to_string(1900 + day / 336) + ",1,2,0.5,1.5,100");
+    Loaded run;
+    load(run, lines);
+    EXPECT_EQ(run.history.last_bar, 4000);
+    // The first line looks, and then at most every 16th line once a few milliseconds passed.
+    EXPECT_GE(run.console.poll_calls, 1);
+    EXPECT_LE(run.console.poll_calls, 1 + 4000 / 16);
+
+    Loaded quit;
+    quit.console.keys = {'Q'};
+    EXPECT_THROW(load(quit, lines), ProgramEnd);
+    EXPECT_EQ(quit.history.bar_close[2], 0.0f) << "the key waiting ends the load at line 1";
+}
+
 TEST(ReadPriceFile, SmoothedCloseOfTheTrailingStop) {
     Loaded run;
     run.settings.ts_close_smoothing = 2;

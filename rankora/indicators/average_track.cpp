@@ -1,0 +1,166 @@
+#include "rankora/indicators/average_track.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "common/arith.h"
+#include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
+
+namespace {
+
+void raisePeriod(int16_t& n) {
+    if (n < 1) n = 1;
+}
+
+// The multiplier is compared by its bits: 0 and -0 give factors of different sign.
+bool serves(const AverageTrack& track, int16_t kind, int16_t n, float m, const Series& series) {
+    return track.ready && track.kind == kind && track.n == n &&
+           std::bit_cast<uint32_t>(track.m) == std::bit_cast<uint32_t>(m) &&
+           track.series == &series;
+}
+
+void startTrack(AverageTrack& track, int16_t kind, int16_t n, float m, const Series& series) {
+    track = AverageTrack{};
+    track.ready = true;
+    track.kind = kind;
+    track.n = n;
+    track.m = m;
+    track.series = &series;
+}
+
+// The ewma weights as the kernel forms them: the oldest value weighs 1 and each newer one r
+// times the one before, each divided by the sum of all n.
+void formWeights(AverageTrack& track) {
+    const int16_t n = track.n;
+    float a = float(2.0 / double(checked16(n + 1)) * double(track.m));
+    if (a == 1.0f) a = float(double(a) * double(0.99f));
+    float r = float(1.0 / (1.0 - double(a)));
+    double weight_sum = 0;
+    double w = 1;
+    for (int k = 0; k < n; ++k) {
+        weight_sum = weight_sum + w;
+        w = double(r) * w;
+    }
+    track.weights.resize(size_t(n));
+    w = 1;
+    for (int k = 0; k < n; ++k) {
+        track.weights[size_t(k)] = divide(w, weight_sum);
+        w = double(r) * w;
+    }
+}
+
+float trackedEwma(AverageTrack& track, const Series& series, int16_t bar) {
+    if (track.weights.empty()) formWeights(track);
+    float result = 0;
+    const int first = bar - track.n + 1;
+    for (int k = 0; k < track.n; ++k) {
+        float term = float(track.weights[size_t(k)] * double(series[first + k]));
+        result = float(double(result) + double(term));
+    }
+    return result;
+}
+
+void seedEmaK(AverageTrack& track, const Series& series) {
+    int16_t n = track.n;
+    // The seed at bar n, the multiplier-1 ewma of bars 1 to n.
+    track.ema.assign(size_t(n) + 1, 0.0f);
+    track.ema[size_t(n)] = ewma(n, 1.0f, series, n);
+    track.ema_k_factor = float(2.0 / double(checked16(track.n + 1)) * double(track.m));
+}
+
+float trackedEmaK(AverageTrack& track, const Series& series, int16_t bar) {
+    if (track.ema.empty()) seedEmaK(track, series);
+    const double k = track.ema_k_factor;
+    if (int(track.ema.size()) <= bar) {
+        size_t from = track.ema.size();
+        track.ema.resize(size_t(bar) + 1);
+        float v = track.ema[from - 1];
+        for (size_t i = from; i <= size_t(bar); ++i) {
+            v = float((double(series[int(i)]) - double(v)) * k + double(v));
+            track.ema[i] = v;
+        }
+    }
+    return track.ema[size_t(bar)];
+}
+
+}  // namespace
+
+float trackedAverage(AverageTrack& track, int16_t kind, int16_t& n, float m, const Series& series,
+                     int16_t bar) {
+    if (kernelForm() == KernelForm::plain || (kind != 0 && kind != 1))
+        return moving_average(kind, n, m, series, bar);
+    raisePeriod(n);
+    if (n > bar) return 0;
+    if (!serves(track, kind, n, m, series)) startTrack(track, kind, n, m, series);
+    return kind == 0 ? trackedEwma(track, series, bar) : trackedEmaK(track, series, bar);
+}
+
+AverageTrack& trackFor(AverageTracks& tracks, int16_t kind, int16_t n, float m,
+                       const Series& series) {
+    raisePeriod(n);
+    for (AverageTrack& track : tracks.kept)
+        if (serves(track, kind, n, m, series)) return track;
+    tracks.kept.emplace_back();
+    startTrack(tracks.kept.back(), kind, n, m, series);
+    return tracks.kept.back();
+}
+
+void keepTrack(AverageTracks& tracks, int16_t kind, int16_t n, float m, const Series& series,
+               int16_t bar) {
+    if (kernelForm() == KernelForm::plain || kind != 1) return;
+    raisePeriod(n);
+    if (n > bar || bar > series.upper()) return;
+    AverageTrack& track = trackFor(tracks, kind, n, m, series);
+    if (track.ema.empty()) seedEmaK(track, series);
+}
+
+void advanceTogether(AverageTracks& tracks, int16_t bar) {
+    std::vector<AverageTrack*> pending;
+    for (AverageTrack& track : tracks.kept)
+        if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
+            bar <= track.series->upper())
+            pending.push_back(&track);
+    // Eight recursions at a time: they do not wait for one another. A group of fewer runs its
+    // last track more than once, which writes the same values again.
+    constexpr size_t kWidth = 8;
+    for (size_t first = 0; first < pending.size(); first += kWidth) {
+        AverageTrack* group[kWidth];
+        size_t from = 0;
+        for (size_t g = 0; g < kWidth; ++g) {
+            group[g] = pending[std::min(first + g, pending.size() - 1)];
+            from = std::max(from, group[g]->ema.size());
+        }
+        for (AverageTrack* track : group)
+            if (track->ema.size() < from) trackedEmaK(*track, *track->series, int16_t(from - 1));
+        for (AverageTrack* track : group)
+            track->ema.resize(size_t(bar) + 1);
+        const float* x[kWidth];
+        float* e[kWidth];
+        double k[kWidth];
+        float v[kWidth];
+        for (size_t g = 0; g < kWidth; ++g) {
+            x[g] = group[g]->series->items.data();
+            e[g] = group[g]->ema.data();
+            k[g] = group[g]->ema_k_factor;
+            v[g] = e[g][from - 1];
+        }
+        for (size_t i = from; i <= size_t(bar); ++i) {
+#pragma GCC unroll 8
+            for (size_t g = 0; g < kWidth; ++g) {
+                v[g] = float((double(x[g][i]) - double(v[g])) * k[g] + double(v[g]));
+                e[g][i] = v[g];
+            }
+        }
+    }
+}
+
+float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
+                    int16_t bar) {
+    if (kernelForm() == KernelForm::plain || (kind != 0 && kind != 1))
+        return moving_average(kind, n, m, series, bar);
+    raisePeriod(n);
+    if (n > bar) return 0;
+    return trackedAverage(trackFor(tracks, kind, n, m, series), kind, n, m, series, bar);
+}
