@@ -125,8 +125,8 @@ TEST(MacdColumn, KindFromTheSettings) {
 TEST(MacdColumn, ColumnPeriodOneOrLongerThanTheHistoryGivesZeros) {
     PriceHistory history = historyOf(risingCloses(10));
     const ColumnSpec columns[] = {columnOf(1, 1, 0), columnOf(11, 1, 0), columnOf(3, 4, 0)};
-    for (const ColumnSpec& spec : columns) {
-        ColumnSpec column = spec;
+    for (const ColumnSpec& given : columns) {
+        ColumnSpec column = given;
         MacdResult r = computeMacdColumn(history, settingsOf(0), column);
         EXPECT_EQ(r.macd_col, 0.0f);
         EXPECT_EQ(r.direction, 0);

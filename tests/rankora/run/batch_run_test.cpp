@@ -183,60 +183,82 @@ std::vector<std::string> reportLines(const std::string& text) {
     return lines;
 }
 
+// An export read back: its header and rows, with the values of a row by column name.
+struct ExportTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+
+    explicit ExportTable(const std::string& text) {
+        rows = readCsv(text);
+        if (!rows.empty()) {
+            header = rows.front();
+            rows.erase(rows.begin());
+        }
+        for (const std::vector<std::string>& row : rows)
+            EXPECT_EQ(row.size(), header.size());
+    }
+    const std::string& text(size_t row, const std::string& name) const {
+        for (size_t i = 0; i < header.size(); ++i)
+            if (header[i] == name) return rows[row][i];
+        ADD_FAILURE() << "no column " << name;
+        static const std::string none;
+        return none;
+    }
+    float single(size_t row, const std::string& name) const {
+        return float(std::strtod(text(row, name).c_str(), nullptr));
+    }
+    double precise(size_t row, const std::string& name) const {
+        return std::strtod(text(row, name).c_str(), nullptr);
+    }
+    int16_t count(size_t row, const std::string& name) const {
+        return int16_t(std::atoi(text(row, name).c_str()));
+    }
+};
+
 TEST(BatchRun, TheExportHoldsEveryCellValueThatTheReportPrints) {
     TempDir dir;
     copySample();
     Finished run = runRankora("--data STOCKS --settings INDPART.DAT --export --report R.TXT");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    std::vector<std::vector<std::string>> csv = readCsv(readFile("OUT/R.csv"));
+    ExportTable csv(readFile("OUT/R.csv"));
     std::vector<std::string> report = reportLines(readFile("OUT/R.TXT"));
-    ASSERT_GT(csv.size(), 1u);
-    const std::vector<std::string>& header = csv[0];
-    auto column = [&](const char* name) {
-        for (size_t i = 0; i < header.size(); ++i)
-            if (header[i] == name) return i;
-        ADD_FAILURE() << "no column " << name;
-        return size_t(0);
-    };
-    auto single = [](const std::string& text) { return float(std::strtod(text.c_str(), nullptr)); };
-    auto count = [](const std::string& text) { return int16_t(std::atoi(text.c_str())); };
+    ASSERT_FALSE(csv.rows.empty());
     int rows_checked = 0;
-    for (size_t i = 1; i < csv.size(); ++i) {
-        const std::vector<std::string>& row = csv[i];
-        ASSERT_EQ(row.size(), header.size());
-        SCOPED_TRACE(row[column("symbol")] + " column " + row[column("column")]);
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        SCOPED_TRACE(csv.text(i, "symbol") + " column " + csv.text(i, "column"));
         CellResults cell;
-        cell.roc_w = single(row[column("roc_w")]);
-        cell.ma_w = single(row[column("ma_w")]);
-        cell.trend_dir = count(row[column("trend_dir")]);
-        cell.ma_w_cross = count(row[column("ma_w_cross")]);
-        cell.rgr = single(row[column("rgr")]);
-        cell.rgr_sd = single(row[column("rgr_sd")]);
-        cell.rgr_rf = single(row[column("rgr_rf")]);
-        cell.macd_col = single(row[column("macd")]);
-        cell.macd_col_dir = count(row[column("macd_dir")]);
-        cell.macd_cross = count(row[column("macd_cross")]);
-        cell.eff = single(row[column("eff")]);
-        cell.eff_diff = single(row[column("eff_diff")]);
-        cell.dmi = single(row[column("dmi")]);
-        cell.dmi_diff = single(row[column("dmi_diff")]);
-        cell.rsi_col = single(row[column("rsi")]);
-        cell.rsi_col_diff = single(row[column("rsi_diff")]);
-        cell.roc = single(row[column("roc")]);
-        cell.roc_diff = single(row[column("roc_diff")]);
-        cell.stoc = single(row[column("stoc")]);
-        cell.stoc_diff = single(row[column("stoc_diff")]);
-        cell.mfi = single(row[column("mfi")]);
-        cell.mfi_diff = single(row[column("mfi_diff")]);
-        cell.channel_state_col = single(row[column("channel_state")]);
-        int rank = std::atoi(row[column("rank")].c_str());
-        int col = std::atoi(row[column("column")].c_str());
+        cell.roc_w = csv.single(i, "roc_w");
+        cell.ma_w = csv.single(i, "ma_w");
+        cell.trend_dir = csv.count(i, "trend_dir");
+        cell.ma_w_cross = csv.count(i, "ma_w_cross");
+        cell.rgr = csv.single(i, "rgr");
+        cell.rgr_sd = csv.single(i, "rgr_sd");
+        cell.rgr_rf = csv.single(i, "rgr_rf");
+        cell.macd_col = csv.single(i, "macd");
+        cell.macd_col_dir = csv.count(i, "macd_dir");
+        cell.macd_cross = csv.count(i, "macd_cross");
+        cell.eff = csv.single(i, "eff");
+        cell.eff_diff = csv.single(i, "eff_diff");
+        cell.dmi = csv.single(i, "dmi");
+        cell.dmi_diff = csv.single(i, "dmi_diff");
+        cell.rsi_col = csv.single(i, "rsi");
+        cell.rsi_col_diff = csv.single(i, "rsi_diff");
+        cell.roc = csv.single(i, "roc");
+        cell.roc_diff = csv.single(i, "roc_diff");
+        cell.stoc = csv.single(i, "stoc");
+        cell.stoc_diff = csv.single(i, "stoc_diff");
+        cell.mfi = csv.single(i, "mfi");
+        cell.mfi_diff = csv.single(i, "mfi_diff");
+        cell.channel_state_col = csv.single(i, "channel_state");
+        int rank = csv.count(i, "rank");
+        int col = csv.count(i, "column");
         size_t first = size_t(7 + 12 * (rank - 1));
         ASSERT_LT(first + 10, report.size());
-        EXPECT_EQ(report[first].substr(1, row[column("symbol")].size()), row[column("symbol")]);
+        const std::string& symb = csv.text(i, "symbol");
+        EXPECT_EQ(report[first].substr(1, symb.size()), symb);
         for (int16_t r = 1; r <= 11; ++r) {
             ReportOut out;
-            writeCell(out, r, cell, row[column("signal")]);
+            writeCell(out, r, cell, csv.text(i, "signal"));
             EXPECT_EQ(
                 report[first + size_t(r - 1)].substr(size_t(42 + 11 * (col - 1)), out.text.size()),
                 out.text)
@@ -256,62 +278,52 @@ TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
     copySample();
     Finished run = runRankora("--data STOCKS --settings INDFULL.DAT --export --report R.TXT");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    std::vector<std::vector<std::string>> csv = readCsv(readFile("OUT/R.csv"));
+    ExportTable csv(readFile("OUT/R.csv"));
     std::string report = readFile("OUT/R.TXT");
-    ASSERT_GT(csv.size(), 1u);
-    const std::vector<std::string>& header = csv[0];
-    auto field = [&](const std::vector<std::string>& row, const std::string& name) {
-        for (size_t i = 0; i < header.size(); ++i)
-            if (header[i] == name) return row[i];
-        ADD_FAILURE() << "no column " << name;
-        return std::string();
-    };
-    auto single = [](const std::string& text) { return float(std::strtod(text.c_str(), nullptr)); };
-    auto count = [](const std::string& text) { return int16_t(std::atoi(text.c_str())); };
+    ASSERT_FALSE(csv.rows.empty());
 
     IndicatorSettings settings;
     RunTables tables;
     readSettingsFile("INDFULL.DAT", settings, tables, 1);
     RunState state;
     int checked = 0;
-    for (size_t i = 1; i < csv.size(); ++i) {
-        const std::vector<std::string>& row = csv[i];
-        if (field(row, "column") != "1") continue;
-        std::string symb = field(row, "symbol");
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        if (csv.text(i, "column") != "1") continue;
+        std::string symb = csv.text(i, "symbol");
         SCOPED_TRACE(symb);
         SymbolResults& symbol = tables.symbols[1];
         symbol = SymbolResults{};
-        symbol.last_close = single(field(row, "last_close"));
-        symbol.roc_1 = single(field(row, "roc_1"));
-        symbol.roc_3 = single(field(row, "roc_3"));
-        symbol.last_volume = single(field(row, "last_volume"));
-        symbol.avg_volume = single(field(row, "avg_volume"));
-        symbol.range_bars = count(field(row, "range_bars"));
-        symbol.hh_pct = single(field(row, "hh_pct"));
-        symbol.ll_pct = single(field(row, "ll_pct"));
-        symbol.range_pos = count(field(row, "range_pos"));
-        symbol.bars_since_hh = count(field(row, "bars_since_hh"));
-        symbol.bars_since_ll = count(field(row, "bars_since_ll"));
-        symbol.hh_date = std::strtod(field(row, "hh_date").c_str(), nullptr);
-        symbol.ll_date = std::strtod(field(row, "ll_date").c_str(), nullptr);
-        symbol.rsi_signal = single(field(row, "rsi_signal"));
-        symbol.rsi_diff = single(field(row, "rsi_signal_diff"));
-        symbol.macd_pct = single(field(row, "macd_pct"));
-        symbol.macd_dir = count(field(row, "macd_pct_dir"));
-        symbol.channel_state_a = single(field(row, "channel_state_a"));
-        symbol.channel_state_b = single(field(row, "channel_state_b"));
-        symbol.ts_side = field(row, "ts_side");
-        symbol.ts_stop = single(field(row, "ts_stop"));
-        symbol.ts_total = single(field(row, "ts_total"));
-        symbol.ts_bars = count(field(row, "ts_bars"));
-        symbol.ts_turn_bars = count(field(row, "ts_turn_bars"));
-        symbol.ts_delta = single(field(row, "ts_delta"));
-        symbol.ts_run_pct = single(field(row, "ts_run_pct"));
+        symbol.last_close = csv.single(i, "last_close");
+        symbol.roc_1 = csv.single(i, "roc_1");
+        symbol.roc_3 = csv.single(i, "roc_3");
+        symbol.last_volume = csv.single(i, "last_volume");
+        symbol.avg_volume = csv.single(i, "avg_volume");
+        symbol.range_bars = csv.count(i, "range_bars");
+        symbol.hh_pct = csv.single(i, "hh_pct");
+        symbol.ll_pct = csv.single(i, "ll_pct");
+        symbol.range_pos = csv.count(i, "range_pos");
+        symbol.bars_since_hh = csv.count(i, "bars_since_hh");
+        symbol.bars_since_ll = csv.count(i, "bars_since_ll");
+        symbol.hh_date = csv.precise(i, "hh_date");
+        symbol.ll_date = csv.precise(i, "ll_date");
+        symbol.rsi_signal = csv.single(i, "rsi_signal");
+        symbol.rsi_diff = csv.single(i, "rsi_signal_diff");
+        symbol.macd_pct = csv.single(i, "macd_pct");
+        symbol.macd_dir = csv.count(i, "macd_pct_dir");
+        symbol.channel_state_a = csv.single(i, "channel_state_a");
+        symbol.channel_state_b = csv.single(i, "channel_state_b");
+        symbol.ts_side = csv.text(i, "ts_side");
+        symbol.ts_stop = csv.single(i, "ts_stop");
+        symbol.ts_total = csv.single(i, "ts_total");
+        symbol.ts_bars = csv.count(i, "ts_bars");
+        symbol.ts_turn_bars = csv.count(i, "ts_turn_bars");
+        symbol.ts_delta = csv.single(i, "ts_delta");
+        symbol.ts_run_pct = csv.single(i, "ts_run_pct");
         for (int k = 1; k <= 8; ++k)
-            symbol.ma_pct[k] = single(field(row, "ma_pct_" + std::to_string(k)));
+            symbol.ma_pct[k] = csv.single(i, "ma_pct_" + std::to_string(k));
         for (int k = 1; k <= 6; ++k) {
-            symbol.bb_pct[k] = single(field(row, "bb_pct_" + std::to_string(k)));
-            symbol.bb_pct_prev[k] = single(field(row, "bb_pct_prev_" + std::to_string(k)));
+            symbol.bb_pct[k] = csv.single(i, "bb_pct_" + std::to_string(k));
+            symbol.bb_pct_prev[k] = csv.single(i, "bb_pct_prev_" + std::to_string(k));
         }
 
         // The group of the symbol: from its first row to the next group's.
