@@ -132,7 +132,8 @@ fs::path prepareUniverse(const fs::path& root, const Universe& u) {
         fs::create_directories(dir / "OUT");
         std::string list;
         for (int s = 0; s < u.symbols; ++s) {
-            std::string symb = "S" + std::to_string(s);
+            std::string symb(1, 'S');
+            symb += std::to_string(s);
             writePriceFile(dir / "DATA" / (symb + ".CSV"), u.bars, s);
             list += symb + ",GENERATED " + std::to_string(s) + ",GEN\r\n";
         }
@@ -161,7 +162,10 @@ double parseOnce(const fs::path& dir, const Universe& u, double& checksum) {
     auto start = std::chrono::steady_clock::now();
     std::vector<char> data;
     for (int s = 0; s < u.symbols; ++s) {
-        fs::path path = dir / "DATA" / ("S" + std::to_string(s) + ".CSV");
+        std::string name(1, 'S');
+        name += std::to_string(s);
+        name += ".CSV";
+        fs::path path = dir / "DATA" / name;
         int fd = open(path.c_str(), O_RDONLY);
         if (fd < 0) {
             std::perror(path.c_str());

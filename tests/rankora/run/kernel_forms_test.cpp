@@ -287,7 +287,8 @@ void writeCase(std::mt19937& random, int columns, bool unusual = false) {
         int bars = shape == Shape::short_walk
                        ? std::uniform_int_distribution<int>(1, 60)(random)
                        : std::uniform_int_distribution<int>(100, 2200)(random);
-        std::string symb = "S" + std::to_string(s++);
+        std::string symb(1, 'S');
+        symb += std::to_string(s++);
         writeFile("DATA/" + symb + ".CSV", priceFile(random, shape, bars));
         list += symb + ",SYMBOL " + symb + "," + (s % 4 == 0 ? "OUT-" : "GEN") + "\r\n";
     }
