@@ -4,6 +4,7 @@
 
 #include "rankora/run/catalog_files.h"
 #include "rankora/run/settings_file.h"
+#include "rankora/run/sort_menus.h"
 #include "rankora/tables/run_tables.h"
 
 namespace {
@@ -173,11 +174,13 @@ std::vector<std::string> batchAnswers(const BatchOptions& options) {
     answers.push_back(checkedEntry(options.sort_type, settings.sort_type, 15, "--sort-type"));
 
     if (options.report) {
-        const std::string& name = *options.report;
-        if (name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos)
-            usage("--report", "'" + name + "' is a file name inside OUT, without a directory");
-        if (name.find_first_not_of(' ') == std::string::npos)
-            usage("--report", "the name is empty");
+        // The name as the question takes it: without its leading and trailing blanks.
+        const std::string& given = *options.report;
+        size_t first = given.find_first_not_of(' ');
+        if (first == std::string::npos) usage("--report", "the name is empty");
+        std::string name = given.substr(first, given.find_last_not_of(' ') - first + 1);
+        if (!isReportFileName(name))
+            usage("--report", "'" + given + "' is a file name inside OUT, without a directory");
         answers.push_back(name);
     } else {
         answers.push_back("");

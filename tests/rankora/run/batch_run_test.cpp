@@ -117,6 +117,8 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         {"--data STOCKS --settings INDFAST.DAT --end-date 2025-05-19", "--end-date"},
         {"--data STOCKS --settings INDFAST.DAT --end-date 13/01/2025", "--end-date"},
         {"--data STOCKS --settings INDFAST.DAT --report ../SYMDIR.DAT", "--report"},
+        {"--data STOCKS --settings INDFAST.DAT --report C:R.TXT", "--report"},
+        {"--data STOCKS --settings INDFAST.DAT --report '  '", "--report"},
         {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type"},
         {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
     };
