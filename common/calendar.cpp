@@ -202,3 +202,12 @@ std::string dateTextOfNumber(double date_number) {
     }
     return wholeText(month, true) + "/" + wholeText(day, true) + "/" + wholeText(year, false);
 }
+
+std::string isoDateText(const std::string& date_text) {
+    if (date_text.size() < 7 || date_text[2] != '/' || date_text[5] != '/') return date_text;
+    std::string year = date_text.substr(6);
+    for (char c : year)
+        if (c < '0' || c > '9') return date_text;
+    if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+    return year + "-" + date_text.substr(0, 2) + "-" + date_text.substr(3, 2);
+}

@@ -150,7 +150,7 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
 }
 
 TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& history,
-                                       IndicatorSettings& settings) {
+                                       IndicatorSettings& settings, StopTrail* trail) {
     const int16_t last_bar = history.last_bar;
     if (settings.ts_vol_smoothing < 1) settings.ts_vol_smoothing = 1;
     const int16_t smp = settings.ts_vol_smoothing;
@@ -215,6 +215,12 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
         if ((side == 1 && s > reference) || (side == 0 && s < reference)) {
             reference = s;
             extreme_bar = float(v);
+        }
+        if (trail != nullptr && v >= trail->first_bar) {
+            trail->bar.push_back(int16_t(v));
+            trail->level.push_back(side == 1 ? float(divide(1, double(k1)) * double(reference))
+                                             : float(double(reference) * double(k1)));
+            trail->long_side.push_back(int8_t(side == 1));
         }
     }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "rankora/report/companion_name.h"
 #include "rankora/report/report_layout.h"
 
 namespace {
@@ -178,16 +179,5 @@ std::string exportText(const RunState& state, const IndicatorSettings& settings,
 }
 
 std::string exportFileName(const std::string& report_name) {
-    size_t dot = report_name.rfind('.');
-    std::string stem =
-        dot == std::string::npos || dot == 0 ? report_name : report_name.substr(0, dot);
-    std::string name = stem + ".csv";
-    // A report that is itself named .csv keeps its name: the export goes beside it.
-    auto upper = [](std::string text) {
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        return text;
-    };
-    if (upper(name) == upper(report_name)) name = report_name + ".csv";
-    return name;
+    return companionFileName(report_name, "csv");
 }

@@ -90,7 +90,7 @@ std::string checkedEntry(const std::optional<std::string>& given, int fallback, 
 bool isRunOption(const std::string& argument) {
     for (const char* option : kValueOptions)
         if (argument == option) return true;
-    return argument == "--quiet" || argument == "--export";
+    return argument == "--quiet" || argument == "--export" || argument == "--html";
 }
 
 BatchOptions parseRunOptions(const std::vector<std::string>& arguments) {
@@ -107,6 +107,10 @@ BatchOptions parseRunOptions(const std::vector<std::string>& arguments) {
         }
         if (option == "--export") {
             options.export_csv = true;
+            continue;
+        }
+        if (option == "--html") {
+            options.html_page = true;
             continue;
         }
         if (option == "--no-pace") {
@@ -203,6 +207,7 @@ const char* runOptionsUsage() {
     return "A run without questions (for scripts and nightly runs):\n"
            "  rankora --data NAME --settings FILE [--sort-column N] [--sort-type N]\n"
            "          [--report NAME] [--end-date MM/DD/YYYY] [--quiet] [--export]\n"
+           "          [--html]\n"
            "  --data NAME          the data directory (or its symbol list) of SYMDIR.DAT\n"
            "  --settings FILE      the settings file of INDSETMN.DAT\n"
            "  --sort-column N      the rank sort column (default: the catalog's column)\n"
@@ -211,6 +216,8 @@ const char* runOptionsUsage() {
            "  --end-date DATE      the last day to load (default: the newest price date)\n"
            "  --quiet              no detail lines on the screen\n"
            "  --export             also write OUT/<report name>.csv with every value\n"
+           "  --html               also write OUT/<report name>.html, a page with a sortable\n"
+           "                       table and a chart per symbol\n"
            "An option left out takes the value the dialogue offers in brackets. --export\n"
-           "alone keeps the dialogue and adds the CSV file to every run.\n";
+           "and --html alone keep the dialogue and add their file to every run.\n";
 }

@@ -12,6 +12,7 @@
 #include "rankora/run/column_loop.h"
 #include "rankora/run/open_guard.h"
 #include "rankora/run/run_export.h"
+#include "rankora/run/run_page.h"
 #include "rankora/run/run_report.h"
 #include "rankora/run/settings_file.h"
 
@@ -136,6 +137,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     state.symbol_count = countLines(state.symbol_list_file);
     readSettingsFile(state.settings_file, run.settings, run.tables, state.symbol_count);
     if (memory.force_quiet) run.settings.quiet = 1;
+    if (memory.html_page) keepRunCharts(run.tables, state.symbol_count);
     state.column_count = run.settings.column_count;
     sortColumnMenu(out, memory.sort, choice, run.settings, run.tables, state);
     sortTypeMenu(out, memory.sort, run.settings, state);
@@ -151,6 +153,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
 
     writeRunReport(run.state, run.settings, run.tables);
     if (memory.export_csv) writeRunExport(run.state, run.settings, run.tables);
+    if (memory.html_page) writeRunPage(run.state, run.settings, run.tables);
     lineEnd(out);
     lineEnd(out);
     writeText(out, " FOR RESULTS, READ ");

@@ -1,0 +1,20 @@
+#include "rankora/run/run_page.h"
+
+#include <sstream>
+
+#include "common/fatal.h"
+#include "platform/files.h"
+#include "rankora/report/page_html.h"
+
+void keepRunCharts(RunTables& tables, int16_t symbol_count) {
+    tables.charts.size(symbol_count);
+}
+
+void writeRunPage(const RunState& state, const IndicatorSettings& settings,
+                  const RunTables& tables) {
+    std::string path = "OUT/" + pageFileName(state.report_name);
+    std::ostringstream page;
+    writePage(page, state, settings, tables);
+    int error = platform::replaceFile(path, page.str());
+    if (error != 0) fatalError(error, "PAGE FILE " + path);
+}
