@@ -247,4 +247,216 @@ TEST(RunPage, TheHtmlCheckerFindsNoError) {
     }
 }
 
+// What a test driver sees in the browser: it records the visible rows after each step
+// (a row's cells joined by tabs) under a line "@step", a line "#chart SYMB POINTS" for each
+// symbol's chart, and the script errors of the page.
+const char kErrorCatcher[] =
+    "<script>window.__errors = []; window.addEventListener('error', function (e) {"
+    " window.__errors.push(e.message); });</script>";
+const char kDriver[] = R"js(<script>
+(function () {
+  var observed = [];
+  function record(step) {
+    observed.push('@' + step);
+    document.querySelectorAll('#ranking tbody tr').forEach(function (row) {
+      if (!row.hidden)
+        observed.push(Array.prototype.map.call(row.cells, function (c) { return c.textContent; }).join('\t'));
+    });
+  }
+  var heads = document.querySelectorAll('#ranking thead tr:last-child th');
+  record('start');
+  heads[5].click(); record('close');
+  heads[5].click(); record('close again');
+  heads[8].click(); record('ma_w');
+  heads[2].click(); record('symbol');
+  var filter = document.getElementById('filter');
+  filter.value = 'Energy'; filter.dispatchEvent(new Event('input')); record('filter');
+  filter.value = ''; filter.dispatchEvent(new Event('input'));
+  document.querySelectorAll('#ranking tbody button[data-c]').forEach(function (button) {
+    button.click();
+    var lines = document.querySelectorAll('#chart polyline.close');
+    var points = lines.length === 1 ? lines[0].getAttribute('points').trim().split(/\s+/).length : -lines.length;
+    observed.push('#chart ' + button.textContent + ' ' + points + ' ' + !document.getElementById('chart').hidden);
+  });
+  observed.push('!errors ' + window.__errors.length + ' ' + window.__errors.join(' | '));
+  var pre = document.createElement('pre');
+  pre.id = 'observed';
+  pre.textContent = observed.join('\n');
+  document.body.appendChild(pre);
+})();
+</script>)js";
+
+// The driver's record out of the DOM chromium dumps: step name to rows, and the rest.
+struct Observed {
+    std::map<std::string, Rows> steps;
+    std::map<std::string, std::string> charts;  // SYMB -> "POINTS SHOWN"
+    std::string errors;
+};
+
+Observed observedIn(const std::string& dom) {
+    Observed observed;
+    size_t start = dom.find("<pre id=\"observed\">");
+    if (start == std::string::npos) return observed;
+    start += std::string("<pre id=\"observed\">").size();
+    std::string text = unescaped(dom.substr(start, dom.find("</pre>", start) - start));
+    Rows* step = nullptr;
+    for (const std::string& line : lines(text)) {
+        if (line.rfind("@", 0) == 0) {
+            step = &observed.steps[line.substr(1)];
+        } else if (line.rfind("#chart ", 0) == 0) {
+            std::istringstream words(line.substr(7));
+            std::string symbol, points, shown;
+            words >> symbol >> points >> shown;
+            observed.charts[symbol] = points + " " + shown;
+        } else if (line.rfind("!errors ", 0) == 0) {
+            observed.errors = line.substr(8);
+        } else if (step != nullptr) {
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            std::string cell;
+            while (std::getline(fields, cell, '\t'))
+                cells.push_back(cell);
+            if (!line.empty() && line.back() == '\t') cells.push_back("");
+            step->push_back(cells);
+        }
+    }
+    return observed;
+}
+
+// The number in a cell as the page sorts it: its digits, sign and point.
+double numberIn(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')
+            digits += c;
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+// The rows sorted as the page must sort them by a column: ascending (numbers as numbers),
+// ties in rank order; `descending` reverses the comparison only.
+Rows sortedRows(Rows rows, size_t column, bool numeric, bool descending) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+        if (numeric) {
+            double x = numberIn(a[column]), y = numberIn(b[column]);
+            return descending ? x > y : x < y;
+        }
+        std::string x = a[column], y = b[column];
+        for (char& c : x) c = char(std::tolower(c));
+        for (char& c : y) c = char(std::tolower(c));
+        return descending ? x > y : x < y;
+    });
+    return rows;
+}
+
+TEST(RunPageInBrowser, LoadsSortsFiltersAndChartsTheSampleRun) {
+    std::string chromium = programOnPath("chromium");
+    if (chromium.empty()) {
+        if (underCi()) FAIL() << missingToolMessage("chromium");
+        GTEST_SKIP() << missingToolMessage("chromium");
+    }
+    TempDir dir;
+    copySample();
+    const SampleRun& sample = kSampleRuns[0];
+    ASSERT_EQ(runRankora(sampleOptions(sample)), 0) << readFile("stderr.txt");
+    std::string page = readFile("OUT/R.html");
+    std::string driven = page;
+    driven.insert(driven.find("<head>") + 6, kErrorCatcher);
+    driven.insert(driven.rfind("</body>"), kDriver);
+    writeFile("OUT/driven.html", driven);
+
+    BrowserRun run = runChromium(chromium, dir.path() + "/profile",
+                                 {"--dump-dom", fileUrl("OUT/driven.html")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Observed observed = observedIn(run.out);
+    ASSERT_FALSE(observed.steps.empty()) << run.out.substr(0, 2000) << run.err;
+    EXPECT_EQ(observed.errors, "0 ");
+
+    Rows report = reportRows(readFile("OUT/R.TXT"), sample.active_columns);
+    ASSERT_EQ(report.size(), sample.symbols);
+    EXPECT_EQ(observed.steps["start"], report);
+    EXPECT_EQ(observed.steps["close"], sortedRows(report, 5, true, false));
+    EXPECT_EQ(observed.steps["close again"], sortedRows(report, 5, true, true));
+    EXPECT_EQ(observed.steps["ma_w"], sortedRows(report, 8, true, false));
+    EXPECT_EQ(observed.steps["symbol"], sortedRows(report, 2, false, false));
+    // The sort moved the rows: the close order is not the rank order.
+    EXPECT_NE(observed.steps["close"], report);
+
+    Rows energy;
+    for (const auto& row : observed.steps["symbol"]) {
+        std::string searched = row[2] + " " + row[3] + " " + row[4];
+        if (searched.find("ENERGY") != std::string::npos) energy.push_back(row);
+    }
+    EXPECT_FALSE(energy.empty());
+    EXPECT_LT(energy.size(), report.size());
+    EXPECT_EQ(observed.steps["filter"], energy);
+
+    // Each symbol's chart has one point of the close per bar, the last 250 at most.
+    ASSERT_EQ(observed.charts.size(), report.size());
+    for (const auto& row : report) {
+        std::string symb = row[2][0] == '*' ? row[2].substr(1) : row[2];
+        size_t bars = lines(readFile("STOCKS/" + symb + ".CSV")).size();
+        EXPECT_EQ(observed.charts[row[2]], std::to_string(std::min<size_t>(bars, 250)) + " true")
+            << symb;
+    }
+}
+
+struct PngFacts {
+    bool valid = false;
+    uint32_t width = 0, height = 0;
+    size_t image_bytes = 0;  // the compressed image data (IDAT chunks)
+};
+
+PngFacts pngFacts(const std::string& png) {
+    PngFacts facts;
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return facts;
+    auto number = [&](size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = value << 8 | uint32_t(uint8_t(png[at + i]));
+        return value;
+    };
+    for (size_t at = 8; at + 12 <= png.size();) {
+        uint32_t length = number(at);
+        std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR" && length >= 8) {
+            facts.width = number(at + 8);
+            facts.height = number(at + 12);
+        }
+        if (type == "IDAT") facts.image_bytes += length;
+        if (type == "IEND") facts.valid = true;
+        at += size_t(length) + 12;
+    }
+    return facts;
+}
+
+// A screenshot of the page with a chart open (#chart=SYMB) holds far more than an empty page
+// of the same size: a blank or unstyled shot compresses to a small part of it.
+TEST(RunPageInBrowser, AScreenshotWithAChartIsNotBlank) {
+    std::string chromium = programOnPath("chromium");
+    if (chromium.empty()) {
+        if (underCi()) FAIL() << missingToolMessage("chromium");
+        GTEST_SKIP() << missingToolMessage("chromium");
+    }
+    TempDir dir;
+    copySample();
+    ASSERT_EQ(runRankora(sampleOptions(kSampleRuns[0])), 0) << readFile("stderr.txt");
+    writeFile("OUT/empty.html", "<!DOCTYPE html><html><head><title>empty</title></head>"
+                                "<body style=\"background:#101214\"></body></html>");
+    auto shot = [&](const std::string& url, const std::string& name) {
+        BrowserRun run = runChromium(chromium, dir.path() + "/profile-" + name,
+                                     {"--window-size=1280,900", "--hide-scrollbars",
+                                      "--screenshot=" + dir.path() + "/" + name + ".png", url});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return pngFacts(readFile(name + ".png"));
+    };
+    PngFacts page = shot(fileUrl("OUT/R.html") + "#chart=MCRO", "page");
+    PngFacts empty = shot(fileUrl("OUT/empty.html"), "empty");
+    ASSERT_TRUE(page.valid);
+    ASSERT_TRUE(empty.valid);
+    EXPECT_EQ(page.width, 1280u);
+    EXPECT_EQ(page.height, 900u);
+    EXPECT_GT(page.image_bytes, 20 * empty.image_bytes)
+        << page.image_bytes << " bytes against " << empty.image_bytes;
+}
+
 }  // namespace
