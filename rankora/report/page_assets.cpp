@@ -16,9 +16,14 @@ input[type=search] { background: #1b1e22; color: var(--fg); border: 1px solid #3
   padding: 4px 6px; width: 20em; }
 table { border-collapse: collapse; white-space: nowrap;
   font: 13px/1.3 ui-monospace, Menlo, Consolas, monospace; }
-thead { position: sticky; top: 0; background: #181b1f; }
+#ranking, #ranking thead, #ranking tbody { display: block; }
+#ranking tr { display: grid; width: max-content; }
+#ranking tr[hidden] { display: none; }
+thead { position: sticky; top: 0; z-index: 1; background: #181b1f; }
 th, td { padding: 3px 7px; border-bottom: 1px solid var(--line); text-align: right; }
-td:nth-child(3), td:nth-child(4), td:nth-child(5) { text-align: left; }
+td:nth-child(3), td:nth-child(4), td:nth-child(5),
+thead tr:last-child th:nth-child(3), thead tr:last-child th:nth-child(4),
+thead tr:last-child th:nth-child(5) { text-align: left; }
 th { cursor: pointer; user-select: none; font-weight: 600; }
 tr.groups th { cursor: default; color: var(--dim); font-weight: normal; text-align: center;
   border-bottom: 1px solid #3a3f45; }
@@ -27,6 +32,7 @@ th[aria-sort=descending]::after { content: " \25BC"; }
 tbody tr:hover { background: #1a1d21; }
 .r { color: var(--rise); }
 .f { color: var(--fall); }
+.n { color: var(--fg); }
 td button { font: inherit; color: #7fb8ff; background: none; border: 0; padding: 0;
   cursor: pointer; text-decoration: underline; }
 #chart { position: fixed; left: 0; right: 0; bottom: 0; background: var(--panel);
@@ -72,7 +78,7 @@ const char* pageScript() {
   function sortBy(c) {
     descending = sorted === c ? !descending : false;
     sorted = c;
-    var numeric = heads[c].classList.contains('n');
+    var numeric = heads[c].classList.contains('num');
     var items = rows.map(function (row) {
       var text = row.cells[c].textContent.trim();
       var key = numeric ? numberOf(text) : (text === '' ? null : text.toLowerCase());

@@ -159,16 +159,22 @@ std::string chartJson(const ChartBars& bars) {
            "\",\"" + levels + "\",\"" + sides + "\"]";
 }
 
-void writeCell(std::ostream& out, const PageCell& cell, const char* tag) {
-    out << '<' << tag << '>';
+// A cell takes the colour of its first piece; a later piece of another colour gets its own
+// (few elements keep a page of a thousand rows quick to lay out and sort).
+void writeCell(std::ostream& out, const PageCell& cell) {
+    Colour role = cell.pieces.empty() ? Colour::normal : cell.pieces.front().role;
+    out << "<td";
+    if (role != Colour::normal) out << " class=\"" << roleClass(role) << "\"";
+    out << '>';
     for (const PagePiece& piece : cell.pieces) {
-        const char* role = roleClass(piece.role);
-        if (*role != '\0')
-            out << "<span class=\"" << role << "\">" << htmlText(piece.text) << "</span>";
-        else
+        if (piece.role == role) {
             out << htmlText(piece.text);
+            continue;
+        }
+        const char* own = piece.role == Colour::normal ? "n" : roleClass(piece.role);
+        out << "<span class=\"" << own << "\">" << htmlText(piece.text) << "</span>";
     }
-    out << "</" << tag << '>';
+    out << "</td>";
 }
 
 constexpr int kSymbolCell = 2;
@@ -190,6 +196,15 @@ void writeHeader(std::ostream& out, const RunState& run, const IndicatorSettings
     out << "</dl>\n</header>\n";
 }
 
+// The rows are laid out as grids of fixed columns, each as wide as its longest text: a
+// browser then lays out a sorted table of a thousand rows without measuring every cell.
+void writeColumnWidths(std::ostream& out, const std::vector<size_t>& widths) {
+    out << "<style>\n#ranking tr { grid-template-columns:";
+    for (size_t width : widths)
+        out << " calc(" << width << "ch + 14px)";
+    out << "; }\n</style>\n";
+}
+
 void writeHeadings(std::ostream& out, const std::vector<PageHeading>& headings) {
     out << "<thead>\n<tr class=\"groups\">";
     for (size_t i = 0; i < headings.size();) {
@@ -198,13 +213,14 @@ void writeHeadings(std::ostream& out, const std::vector<PageHeading>& headings) 
                headings[i + span].group == headings[i].group)
             ++span;
         out << "<th";
-        if (span > 1) out << " colspan=\"" << span << "\"";
+        if (span > 1)
+            out << " colspan=\"" << span << "\" style=\"grid-column: span " << span << "\"";
         out << ">" << htmlText(headings[i].group) << "</th>";
         i += span;
     }
     out << "</tr>\n<tr>";
     for (const PageHeading& heading : headings) {
-        out << "<th" << (heading.numeric ? " class=\"n\"" : "") << ">" << htmlText(heading.name)
+        out << "<th" << (heading.numeric ? " class=\"num\"" : "") << ">" << htmlText(heading.name)
             << "</th>";
     }
     out << "</tr>\n</thead>\n";
@@ -306,10 +322,22 @@ void writePage(std::ostream& out, const RunState& run, const IndicatorSettings& 
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<title>" << htmlText(run.report_name) << " - " << htmlText(name) << "</title>\n"
         << "<style>\n"
-        << pageStyle() << "</style>\n</head>\n<body>\n";
+        << pageStyle() << "</style>\n";
+    const int16_t processed = int16_t(run.sym - 1);
+    const std::vector<PageHeading> headings = pageHeadings(settings, tables);
+    std::vector<size_t> widths;
+    for (const PageHeading& heading : headings)
+        widths.push_back(heading.name.size());
+    ReportLayout sizing = pageRowsStart(run, settings);
+    for (int16_t rank = 1; rank <= processed; ++rank) {
+        std::vector<PageCell> cells = pageRow(sizing, run, settings, tables, rank);
+        for (size_t i = 0; i < cells.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], cells[i].text().size());
+    }
+    writeColumnWidths(out, widths);
+    out << "</head>\n<body>\n";
     writeHeader(out, run, settings, tables);
 
-    const int16_t processed = int16_t(run.sym - 1);
     const bool charts = processed >= 1 && tables.charts.upper() >= processed;
     out << "<p class=\"tools\"><label>Filter <input id=\"filter\" type=\"search\" "
            "placeholder=\"symbol, description or category\"></label> <span id=\"shown\">"
@@ -318,7 +346,6 @@ void writePage(std::ostream& out, const RunState& run, const IndicatorSettings& 
                    : " <span class=\"hint\">Click a heading to sort.</span>")
         << "</p>\n";
 
-    const std::vector<PageHeading> headings = pageHeadings(settings, tables);
     out << "<table id=\"ranking\">\n";
     writeHeadings(out, headings);
     out << "<tbody>\n";
@@ -332,7 +359,7 @@ void writePage(std::ostream& out, const RunState& run, const IndicatorSettings& 
                     << htmlText(cells[i].text()) << "</button></td>";
                 continue;
             }
-            writeCell(out, cells[i], "td");
+            writeCell(out, cells[i]);
         }
         out << "</tr>\n";
     }

@@ -170,9 +170,10 @@ Rows pageRows(const std::string& page) {
         size_t row_end = page.find("</tr>", at);
         std::vector<std::string> cells;
         size_t cell = at;
-        while ((cell = page.find("<td>", cell)) < row_end) {
+        while ((cell = page.find("<td", cell)) < row_end) {
+            size_t content = page.find('>', cell) + 1;
             size_t cell_end = page.find("</td>", cell);
-            cells.push_back(textOf(page.substr(cell + 4, cell_end - cell - 4)));
+            cells.push_back(textOf(page.substr(content, cell_end - content)));
             cell = cell_end;
         }
         rows.push_back(cells);
