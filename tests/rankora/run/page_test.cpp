@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -458,6 +459,70 @@ TEST(RunPageInBrowser, AScreenshotWithAChartIsNotBlank) {
     EXPECT_EQ(page.height, 900u);
     EXPECT_GT(page.image_bytes, 20 * empty.image_bytes)
         << page.image_bytes << " bytes against " << empty.image_bytes;
+}
+
+// A page of 1000 symbols (the sample's price files under 1000 names, six columns) stays far
+// under 10 MB and opens and sorts in the headless browser within 2 seconds: the time from
+// the start of the navigation to the laid-out table, plus one sort by a number column laid
+// out again. The best of three loads counts, so that a busy machine does not decide it.
+TEST(RunPageInBrowser, AThousandSymbolPageOpensAndSortsWithinTwoSeconds) {
+    std::string chromium = programOnPath("chromium");
+    if (chromium.empty()) {
+        if (underCi()) FAIL() << missingToolMessage("chromium");
+        GTEST_SKIP() << missingToolMessage("chromium");
+    }
+    TempDir dir;
+    copySample();
+    std::vector<std::string> sources;
+    for (const auto& entry : std::filesystem::directory_iterator("STOCKS"))
+        sources.push_back(entry.path().string());
+    std::sort(sources.begin(), sources.end());
+    std::filesystem::create_directory("MANY");
+    std::string list;
+    for (int i = 0; i < 1000; ++i) {
+        std::string symb = "S" + std::to_string(1000 + i);
+        std::filesystem::copy_file(sources[size_t(i) % sources.size()], "MANY/" + symb + ".CSV");
+        list += symb + ",GENERATED " + std::to_string(i) + ",GROUP " + std::to_string(i % 7) +
+                "\r\n";
+    }
+    writeFile("MANY.LST", list);
+    writeFile("SYMDIR.DAT", "1\r\nMANY,MANY.LST,A THOUSAND SYMBOLS\r\nEXIT,NONE,EXIT\r\n");
+    ASSERT_EQ(runRankora("--data MANY --settings INDFULL.DAT --report MANY.TXT --quiet --html"), 0)
+        << readFile("stderr.txt");
+    std::string page = readFile("OUT/MANY.html");
+    EXPECT_LT(page.size(), 10u * 1000 * 1000);
+    std::string timed = page;
+    timed.insert(timed.rfind("</body>"), R"js(<script>
+document.body.offsetHeight;
+var opened = performance.now();
+document.querySelectorAll('#ranking thead tr:last-child th')[5].click();
+document.body.offsetHeight;
+var pre = document.createElement('pre');
+pre.id = 'timing';
+pre.textContent = opened.toFixed(0) + ' ' + (performance.now() - opened).toFixed(0) + ' ' +
+  document.querySelectorAll('#ranking tbody tr').length;
+document.body.appendChild(pre);
+</script>)js");
+    writeFile("OUT/timed.html", timed);
+    double best = 1e9;
+    std::string figures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        BrowserRun run =
+            runChromium(chromium, dir.path() + "/profile-" + std::to_string(attempt),
+                        {"--dump-dom", fileUrl("OUT/timed.html")});
+        size_t at = run.out.find("<pre id=\"timing\">");
+        ASSERT_NE(at, std::string::npos) << run.err;
+        std::istringstream numbers(run.out.substr(at + 17));
+        double open_ms = 0, sort_ms = 0;
+        int rows = 0;
+        numbers >> open_ms >> sort_ms >> rows;
+        EXPECT_EQ(rows, 1000);
+        figures += " open " + std::to_string(int(open_ms)) + " ms + sort " +
+                   std::to_string(int(sort_ms)) + " ms;";
+        best = std::min(best, open_ms + sort_ms);
+    }
+    std::cout << "1000 symbols: page " << page.size() << " bytes;" << figures << "\n";
+    EXPECT_LT(best, 2000) << figures;
 }
 
 }  // namespace
