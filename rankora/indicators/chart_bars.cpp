@@ -54,8 +54,7 @@ ChartBars computeChartBars(const PriceHistory& history, const IndicatorSettings&
     const int16_t n = settings.channel_period_a;
     if (n >= 1) {
         for (int b = std::max<int>(first, n + 1); b <= last; ++b) {
-            PriceChannel channel =
-                priceChannel(history, int16_t(b), n, settings.channel_price);
+            PriceChannel channel = priceChannel(history, int16_t(b), n, settings.channel_price);
             bars.channel_high[size_t(b - first)] = channel.high;
             bars.channel_low[size_t(b - first)] = channel.low;
         }

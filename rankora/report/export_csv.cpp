@@ -3,8 +3,8 @@
 #include <charconv>
 #include <system_error>
 
-#include "rankora/report/companion_name.h"
 #include "common/calendar.h"
+#include "rankora/report/companion_name.h"
 #include "rankora/report/report_header.h"
 #include "rankora/report/report_layout.h"
 #include "rankora/report/symbol_group.h"
@@ -54,11 +54,11 @@ struct Row {
 };
 
 // The markers the results carry for a value that could not be formed.
-constexpr float kNoAverage = -1000;      // a percent against an average of 0
-constexpr float kNoExtreme = 10.0f;      // a percent against a highest or lowest close of 0
-constexpr int16_t kFlatRange = 1000;     // the range position of a flat range
-constexpr float kNoBreakout = -1;        // a channel without any breakout
-constexpr float kNoEarlierAverage = 0;   // a percent against the average of two days before
+constexpr float kNoAverage = -1000;     // a percent against an average of 0
+constexpr float kNoExtreme = 10.0f;     // a percent against a highest or lowest close of 0
+constexpr int16_t kFlatRange = 1000;    // the range position of a flat range
+constexpr float kNoBreakout = -1;       // a channel without any breakout
+constexpr float kNoEarlierAverage = 0;  // a percent against the average of two days before
 
 const char* const kColumnFields[] = {"roc_w",
                                      "ma_w",

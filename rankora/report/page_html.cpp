@@ -149,7 +149,8 @@ std::string chartJson(const ChartBars& bars) {
                 addLevel(levels, kNoLevel);
                 continue;
             }
-            double share = high > low ? (double(v) - double(low)) / (double(high) - double(low)) : 0;
+            double share =
+                high > low ? (double(v) - double(low)) / (double(high) - double(low)) : 0;
             addLevel(levels, int(std::lround(std::clamp(share, 0.0, 1.0) * kTopLevel)));
         }
     std::string sides;
@@ -235,8 +236,7 @@ std::string PageCell::text() const {
     return joined;
 }
 
-std::vector<PageHeading> pageHeadings(const IndicatorSettings& settings,
-                                      const RunTables& tables) {
+std::vector<PageHeading> pageHeadings(const IndicatorSettings& settings, const RunTables& tables) {
     std::vector<PageHeading> headings = {{"", "#", true},
                                          {"", "RANK", true},
                                          {"", tables.col_label_tab[1], false},
@@ -253,12 +253,14 @@ std::vector<PageHeading> pageHeadings(const IndicatorSettings& settings,
     headings.push_back({"TRAILING-STOP", "SIDE", false});
     headings.push_back({"TRAILING-STOP", "STOP %", true});
     headings.push_back({"TRAILING-STOP", "BARS", true});
-    headings.push_back({"", "RSI(" + intText(settings.rsi_period) + "," +
-                                intText(settings.rsi_signal_period) + ")",
-                        true});
-    headings.push_back({"", "MACD(" + intText(settings.macd_period_b) + "," +
-                                intText(settings.macd_period_a) + ")",
-                        true});
+    headings.push_back(
+        {"",
+         "RSI(" + intText(settings.rsi_period) + "," + intText(settings.rsi_signal_period) + ")",
+         true});
+    headings.push_back(
+        {"",
+         "MACD(" + intText(settings.macd_period_b) + "," + intText(settings.macd_period_a) + ")",
+         true});
     headings.push_back({"", "HH_LL RNG", true});
     return headings;
 }
@@ -279,9 +281,8 @@ std::vector<PageCell> pageRow(ReportLayout& layout, const RunState& run,
 
     std::vector<PageCell> cells;
     cells.push_back(plain(intText(rank)));
-    cells.push_back(plain(written([&](ReportOut& out) {
-        writeRankPercent(out, layout, text(run.sort_column + 3));
-    })));
+    cells.push_back(plain(written(
+        [&](ReportOut& out) { writeRankPercent(out, layout, text(run.sort_column + 3)); })));
     bool old = tables.sym_last_date[slot] < run.latest_date;
     cells.push_back(plain((old ? "*" : "") + text(1)));
     cells.push_back(plain(text(2)));

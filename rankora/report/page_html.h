@@ -35,8 +35,7 @@ struct PageHeading {
 
 // The headings of the table: #, RANK, SYMB, DESCRIPTION, CATEGORY, CLOSE; per active column
 // SIGNAL, ROC_W and MA_W; then T-STOP, STOP %, BARS, the RSI, MACD% and HH_LL RNG.
-std::vector<PageHeading> pageHeadings(const IndicatorSettings& settings,
-                                      const RunTables& tables);
+std::vector<PageHeading> pageHeadings(const IndicatorSettings& settings, const RunTables& tables);
 
 // The state the rows carry from one ranked symbol to the next (the RANK counter); start
 // with pageRowsStart and form the rows in rank order.

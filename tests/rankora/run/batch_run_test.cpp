@@ -418,9 +418,8 @@ TEST(BatchRun, TheExportNamesTheRunAndLeavesNoValuesEmpty) {
         const char* prefix;  // the columns whose name starts so
         const char* no_value;
     };
-    const Marker markers[] = {{"ma_pct_", "-1000"},     {"bb_pct_", "-1000"},
-                              {"range_pos", "1000"},    {"hh_pct", "10"},
-                              {"ll_pct", "10"},         {"channel_state", "-1"},
+    const Marker markers[] = {{"ma_pct_", "-1000"}, {"bb_pct_", "-1000"}, {"range_pos", "1000"},
+                              {"hh_pct", "10"},     {"ll_pct", "10"},     {"channel_state", "-1"},
                               {"bb_pct_prev_", "0"}};
     std::set<std::string> emptied;
     for (size_t i = 0; i < csv.rows.size(); ++i) {

@@ -29,8 +29,8 @@ void copySample() {
 }
 
 int runRankora(const std::string& arguments) {
-    std::string command = std::string(RANKORA_PATH) + " " + arguments +
-                          " < /dev/null > stdout.txt 2> stderr.txt";
+    std::string command =
+        std::string(RANKORA_PATH) + " " + arguments + " < /dev/null > stdout.txt 2> stderr.txt";
     int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -74,15 +74,14 @@ std::string signalWords(const std::string& marks) {
 // label after the cells; a field that did not fit on its row's line stands on a line of its
 // own below it, so each row's fields are looked for up to the next row.
 Rows reportRows(const std::string& report_text, int active_columns) {
-    static const char* const kTypes[] = {"ROC_W", "MA_W", "STOC", "MACD%",
-                                         "RGR",   "SD RF", "EFF", "DMI"};
+    static const char* const kTypes[] = {"ROC_W", "MA_W",  "STOC", "MACD%",
+                                         "RGR",   "SD RF", "EFF",  "DMI"};
     std::vector<std::string> report = lines(report_text);
     const size_t types = size_t(42 + 11 * active_columns);
     auto typeAt = [&](size_t i, const char* type) {
         const std::string& line = report[i];
         std::string label = std::string(type) + " ";
-        return line.size() > types + label.size() &&
-               (line[types] == ' ' || line[types] == '>') &&
+        return line.size() > types + label.size() && (line[types] == ' ' || line[types] == '>') &&
                line.compare(types + 1, label.size(), label) == 0;
     };
     Rows rows;
@@ -107,7 +106,8 @@ Rows reportRows(const std::string& report_text, int active_columns) {
         std::string symb = head.substr(1, head.find(' ', 1) - 1);
         cells.push_back((head[0] == '*' ? "*" : "") + symb);
         size_t description = symb.size() <= 5 ? 7 : symb.size() + 2;
-        cells.push_back(trimmed(head.substr(description, at[0] == i ? 34 - description : head.npos)));
+        cells.push_back(
+            trimmed(head.substr(description, at[0] == i ? 34 - description : head.npos)));
         cells.push_back(trimmed(report[at[1]].substr(7, 34)));
         cells.push_back(after(report[at[2]], "CLOSE= ", " "));
         for (int c = 1; c <= active_columns; ++c) {
@@ -343,8 +343,10 @@ Rows sortedRows(Rows rows, size_t column, bool numeric, bool descending) {
             return descending ? x > y : x < y;
         }
         std::string x = a[column], y = b[column];
-        for (char& c : x) c = char(std::tolower(c));
-        for (char& c : y) c = char(std::tolower(c));
+        for (char& c : x)
+            c = char(std::tolower(c));
+        for (char& c : y)
+            c = char(std::tolower(c));
         return descending ? x > y : x < y;
     });
     return rows;
@@ -366,8 +368,8 @@ TEST(RunPageInBrowser, LoadsSortsFiltersAndChartsTheSampleRun) {
     driven.insert(driven.rfind("</body>"), kDriver);
     writeFile("OUT/driven.html", driven);
 
-    BrowserRun run = runChromium(chromium, dir.path() + "/profile",
-                                 {"--dump-dom", fileUrl("OUT/driven.html")});
+    BrowserRun run =
+        runChromium(chromium, dir.path() + "/profile", {"--dump-dom", fileUrl("OUT/driven.html")});
     ASSERT_EQ(run.status, 0) << run.err;
     Observed observed = observedIn(run.out);
     ASSERT_FALSE(observed.steps.empty()) << run.out.substr(0, 2000) << run.err;
@@ -442,8 +444,9 @@ TEST(RunPageInBrowser, AScreenshotWithAChartIsNotBlank) {
     TempDir dir;
     copySample();
     ASSERT_EQ(runRankora(sampleOptions(kSampleRuns[0])), 0) << readFile("stderr.txt");
-    writeFile("OUT/empty.html", "<!DOCTYPE html><html><head><title>empty</title></head>"
-                                "<body style=\"background:#101214\"></body></html>");
+    writeFile("OUT/empty.html",
+              "<!DOCTYPE html><html><head><title>empty</title></head>"
+              "<body style=\"background:#101214\"></body></html>");
     auto shot = [&](const std::string& url, const std::string& name) {
         BrowserRun run = runChromium(chromium, dir.path() + "/profile-" + name,
                                      {"--window-size=1280,900", "--hide-scrollbars",
@@ -482,8 +485,8 @@ TEST(RunPageInBrowser, AThousandSymbolPageOpensAndSortsWithinTwoSeconds) {
     for (int i = 0; i < 1000; ++i) {
         std::string symb = "S" + std::to_string(1000 + i);
         std::filesystem::copy_file(sources[size_t(i) % sources.size()], "MANY/" + symb + ".CSV");
-        list += symb + ",GENERATED " + std::to_string(i) + ",GROUP " + std::to_string(i % 7) +
-                "\r\n";
+        list +=
+            symb + ",GENERATED " + std::to_string(i) + ",GROUP " + std::to_string(i % 7) + "\r\n";
     }
     writeFile("MANY.LST", list);
     writeFile("SYMDIR.DAT", "1\r\nMANY,MANY.LST,A THOUSAND SYMBOLS\r\nEXIT,NONE,EXIT\r\n");
@@ -507,9 +510,8 @@ document.body.appendChild(pre);
     double best = 1e9;
     std::string figures;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        BrowserRun run =
-            runChromium(chromium, dir.path() + "/profile-" + std::to_string(attempt),
-                        {"--dump-dom", fileUrl("OUT/timed.html")});
+        BrowserRun run = runChromium(chromium, dir.path() + "/profile-" + std::to_string(attempt),
+                                     {"--dump-dom", fileUrl("OUT/timed.html")});
         size_t at = run.out.find("<pre id=\"timing\">");
         ASSERT_NE(at, std::string::npos) << run.err;
         std::istringstream numbers(run.out.substr(at + 17));
