@@ -3,8 +3,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/calendar.h"
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/price_channel.h"
+
+namespace {
+
+// The date of a bar as YYYY-MM-DD; a date of any other shape (a year past 9999) reads
+// 0000-00-00, so that every bar keeps its ten characters.
+std::string chartDate(const std::string& date_text) {
+    std::string date = isoDateText(date_text);
+    bool plain = date.size() == 10 && date[4] == '-' && date[7] == '-';
+    for (size_t i = 0; plain && i < date.size(); ++i)
+        plain = i == 4 || i == 7 || (date[i] >= '0' && date[i] <= '9');
+    return plain ? date : "0000-00-00";
+}
+
+}  // namespace
 
 int16_t firstChartBar(const PriceHistory& history) {
     return int16_t(std::max(1, history.last_bar - kChartBars + 1));
@@ -17,7 +32,7 @@ ChartBars computeChartBars(const PriceHistory& history, const IndicatorSettings&
     const int16_t last = history.last_bar;
     if (last < first) return bars;
     const size_t count = size_t(last - first + 1);
-    bars.dates.reserve(count);
+    bars.dates.reserve(count * 10);
     bars.close.reserve(count);
     bars.average.assign(count, 0.0f);
     bars.stop.assign(count, 0.0f);
@@ -26,7 +41,7 @@ ChartBars computeChartBars(const PriceHistory& history, const IndicatorSettings&
     bars.channel_low.assign(count, 0.0f);
 
     for (int b = first; b <= last; ++b) {
-        bars.dates.push_back(history.bar_date[b]);
+        bars.dates += chartDate(history.bar_date[b]);
         bars.close.push_back(history.bar_close[b]);
     }
 

@@ -121,9 +121,8 @@ void addLevel(std::string& text, int level) {
 std::string chartJson(const ChartBars& bars) {
     std::string dates;
     std::string month;
-    for (const std::string& date : bars.dates) {
-        std::string iso = isoDateText(date);
-        if (iso.size() != 10) iso = "0000-00-00";
+    for (size_t at = 0; at + 10 <= bars.dates.size(); at += 10) {
+        std::string iso = bars.dates.substr(at, 10);
         if (iso.compare(0, 7, month) != 0) {
             month = iso.substr(0, 7);
             dates += month;

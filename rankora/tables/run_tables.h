@@ -186,7 +186,7 @@ struct SymbolResults {
 // that does not exist at a bar (an average or a channel before enough bars, a stop before
 // the walk reaches the bar) is 0.
 struct ChartBars {
-    std::vector<std::string> dates;  // MM/DD/YYYY
+    std::string dates;  // YYYY-MM-DD of every bar, one after the other
     std::vector<float> close;
     std::vector<float> average;       // the sort column's daily moving average
     std::vector<float> stop;          // the trailing-stop level
