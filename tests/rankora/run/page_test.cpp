@@ -230,6 +230,68 @@ TEST(RunPage, StandsAloneAndLeavesTheReportAsItIs) {
     EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 15);
 }
 
+double numberIn(const std::string& text);
+
+// The colour class of every cell of the table body (r rise, f fall, empty for normal).
+Rows pageClasses(const std::string& page) {
+    Rows rows;
+    size_t at = page.find("<tbody>");
+    size_t end = page.find("</tbody>");
+    while (at != std::string::npos && (at = page.find("<tr>", at)) < end) {
+        size_t row_end = page.find("</tr>", at);
+        std::vector<std::string> classes;
+        size_t cell = at;
+        while ((cell = page.find("<td", cell)) < row_end) {
+            size_t close = page.find('>', cell);
+            std::string tag = page.substr(cell, close - cell);
+            size_t named = tag.find("class=\"");
+            classes.push_back(named == std::string::npos ? "" : tag.substr(named + 7, 1));
+            cell = close;
+        }
+        rows.push_back(classes);
+        at = row_end;
+    }
+    return rows;
+}
+
+// The console's roles: a BUY, a LONG stop and a value above its reference rise, a SELL, a
+// SHRT stop and a value below it fall, an exact zero stays normal.
+TEST(RunPage, CellsTakeTheConsolesColours) {
+    TempDir dir;
+    copySample();
+    ASSERT_EQ(runRankora(sampleOptions(kSampleRuns[0])), 0);
+    std::string page = readFile("OUT/R.html");
+    Rows texts = pageRows(page);
+    Rows classes = pageClasses(page);
+    ASSERT_EQ(texts.size(), classes.size());
+    std::map<std::string, int> seen;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(texts[i].size(), classes[i].size());
+        SCOPED_TRACE(texts[i][2]);
+        for (int c = 0; c < 3; ++c) {
+            const std::string& signal = texts[i][size_t(6 + 3 * c)];
+            const std::string& role = classes[i][size_t(6 + 3 * c)];
+            std::string word = signal.substr(0, 3);
+            EXPECT_EQ(role, word == "BUY" ? "r" : word == "SEL" ? "f" : "") << signal;
+            for (size_t value : {size_t(7 + 3 * c), size_t(8 + 3 * c)}) {
+                const std::string& text = texts[i][value];
+                // "0.0" may be an exact zero (normal) or a small value (rise).
+                if (text != "0.0") {
+                    EXPECT_EQ(classes[i][value], text[0] == '-' ? "f" : "r") << text;
+                }
+                ++seen[classes[i][value]];
+            }
+            ++seen[role];
+        }
+        const std::string& side = texts[i][15];
+        EXPECT_EQ(classes[i][15], side.find("LONG") != std::string::npos ? "r" : "f") << side;
+        const std::string& rsi = texts[i][18];
+        EXPECT_EQ(classes[i][18], numberIn(rsi) < 50 ? "f" : "r") << rsi;
+    }
+    EXPECT_GT(seen["r"], 0);
+    EXPECT_GT(seen["f"], 0);
+}
+
 // The page as tidy, the HTML checker Debian packages, reads it: no error and no warning.
 TEST(RunPage, TheHtmlCheckerFindsNoError) {
     std::string tidy = programOnPath("tidy");
