@@ -232,6 +232,22 @@ TEST(RunPage, StandsAloneAndLeavesTheReportAsItIs) {
 
 double numberIn(const std::string& text);
 
+// --html alone keeps the dialogue and writes the page of the run beside its report.
+TEST(RunPage, HtmlAloneKeepsTheDialogue) {
+    TempDir dir;
+    copySample();
+    writeFile("answers.txt", "\n\n\n\n\n\n3\n");
+    std::string command = std::string(RANKORA_PATH) + " --html < answers.txt > stdout.txt 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << readFile("stdout.txt");
+    EXPECT_TRUE(fileExists("OUT/01010101.TXT"));
+    EXPECT_FALSE(fileExists("OUT/01010101.csv"));
+    std::string page = readFile("OUT/01010101.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_EQ(pageRows(page).size(), 14u);
+}
+
 // The colour class of every cell of the table body (r rise, f fall, empty for normal).
 Rows pageClasses(const std::string& page) {
     Rows rows;
