@@ -17,6 +17,7 @@
 #include "rankora/report/right_fields.h"
 #include "rankora/report/symbol_group.h"
 #include "rankora/run/settings_file.h"
+#include "tests/support/sample_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,14 +38,6 @@ Finished runRankora(const std::string& arguments, const std::string& input = "")
     finished.out = readFile("stdout.txt");
     finished.err = readFile("stderr.txt");
     return finished;
-}
-
-void copySample() {
-    std::filesystem::copy(std::string(SOURCE_DIR) + "/example", ".",
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all("OUT");
-    std::filesystem::create_directory("OUT");
 }
 
 int filesInOut() {
@@ -183,17 +176,6 @@ double isoDateNumber(const std::string& iso) {
     return dateNumberDouble(iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4));
 }
 
-std::vector<std::string> reportLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // An export read back: its header and rows, with the values of a row by column name.
 struct ExportTable {
     std::vector<std::string> header;
@@ -236,7 +218,7 @@ TEST(BatchRun, TheExportHoldsEveryCellValueThatTheReportPrints) {
     Finished run = runRankora("--data STOCKS --settings INDPART.DAT --export --report R.TXT");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExportTable csv(readFile("OUT/R.csv"));
-    std::vector<std::string> report = reportLines(readFile("OUT/R.TXT"));
+    std::vector<std::string> report = textLines(readFile("OUT/R.TXT"));
     ASSERT_FALSE(csv.rows.empty());
     int rows_checked = 0;
     for (size_t i = 0; i < csv.rows.size(); ++i) {
@@ -404,7 +386,7 @@ TEST(BatchRun, TheExportNamesTheRunAndLeavesNoValuesEmpty) {
     Finished run = runRankora("--data STOCKS --settings INDFULL.DAT --export --report R.TXT");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExportTable csv(readFile("OUT/R.csv"));
-    std::vector<std::string> report = reportLines(readFile("OUT/R.TXT"));
+    std::vector<std::string> report = textLines(readFile("OUT/R.TXT"));
     ASSERT_GT(report.size(), 5u);
     ASSERT_EQ(report[4].substr(0, 17), " DATA: 11/20/2026");
 

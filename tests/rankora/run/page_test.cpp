@@ -14,19 +14,12 @@
 #include <vector>
 
 #include "tests/support/browser.h"
+#include "tests/support/sample_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-void copySample() {
-    std::filesystem::copy(std::string(SOURCE_DIR) + "/example", ".",
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all("OUT");
-    std::filesystem::create_directory("OUT");
-}
 
 int runRankora(const std::string& arguments) {
     std::string command =
@@ -51,17 +44,6 @@ std::string after(const std::string& text, const std::string& label, const std::
     return trimmed(text.substr(at, to == std::string::npos ? to : to - at));
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
-    }
-    return result;
-}
-
 std::string signalWords(const std::string& marks) {
     std::string words;
     for (char c : marks)
@@ -76,7 +58,7 @@ std::string signalWords(const std::string& marks) {
 Rows reportRows(const std::string& report_text, int active_columns) {
     static const char* const kTypes[] = {"ROC_W", "MA_W",  "STOC", "MACD%",
                                          "RGR",   "SD RF", "EFF",  "DMI"};
-    std::vector<std::string> report = lines(report_text);
+    std::vector<std::string> report = textLines(report_text);
     const size_t types = size_t(42 + 11 * active_columns);
     auto typeAt = [&](size_t i, const char* type) {
         const std::string& line = report[i];
@@ -380,7 +362,7 @@ Observed observedIn(const std::string& dom) {
     start += std::string("<pre id=\"observed\">").size();
     std::string text = unescaped(dom.substr(start, dom.find("</pre>", start) - start));
     Rows* step = nullptr;
-    for (const std::string& line : lines(text)) {
+    for (const std::string& line : textLines(text)) {
         if (line.rfind("@", 0) == 0) {
             step = &observed.steps[line.substr(1)];
         } else if (line.rfind("#chart ", 0) == 0) {
@@ -430,14 +412,23 @@ Rows sortedRows(Rows rows, size_t column, bool numeric, bool descending) {
     return rows;
 }
 
-TEST(RunPageInBrowser, LoadsSortsFiltersAndChartsTheSampleRun) {
-    std::string chromium = programOnPath("chromium");
-    if (chromium.empty()) {
-        if (underCi()) FAIL() << missingToolMessage("chromium");
-        GTEST_SKIP() << missingToolMessage("chromium");
+// The browser tests: chromium found, or the test skipped (failed under CI); each in a fresh
+// working directory with the sample.
+class RunPageInBrowser : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        chromium = programOnPath("chromium");
+        if (chromium.empty()) {
+            if (underCi()) FAIL() << missingToolMessage("chromium");
+            GTEST_SKIP() << missingToolMessage("chromium");
+        }
+        copySample();
     }
     TempDir dir;
-    copySample();
+    std::string chromium;
+};
+
+TEST_F(RunPageInBrowser, LoadsSortsFiltersAndChartsTheSampleRun) {
     const SampleRun& sample = kSampleRuns[0];
     ASSERT_EQ(runRankora(sampleOptions(sample)), 0) << readFile("stderr.txt");
     std::string page = readFile("OUT/R.html");
@@ -476,7 +467,7 @@ TEST(RunPageInBrowser, LoadsSortsFiltersAndChartsTheSampleRun) {
     ASSERT_EQ(observed.charts.size(), report.size());
     for (const auto& row : report) {
         std::string symb = row[2][0] == '*' ? row[2].substr(1) : row[2];
-        size_t bars = lines(readFile("STOCKS/" + symb + ".CSV")).size();
+        size_t bars = textLines(readFile("STOCKS/" + symb + ".CSV")).size();
         EXPECT_EQ(observed.charts[row[2]], std::to_string(std::min<size_t>(bars, 250)) + " true")
             << symb;
     }
@@ -513,14 +504,7 @@ PngFacts pngFacts(const std::string& png) {
 
 // A screenshot of the page with a chart open (#chart=SYMB) holds far more than an empty page
 // of the same size: a blank or unstyled shot compresses to a small part of it.
-TEST(RunPageInBrowser, AScreenshotWithAChartIsNotBlank) {
-    std::string chromium = programOnPath("chromium");
-    if (chromium.empty()) {
-        if (underCi()) FAIL() << missingToolMessage("chromium");
-        GTEST_SKIP() << missingToolMessage("chromium");
-    }
-    TempDir dir;
-    copySample();
+TEST_F(RunPageInBrowser, AScreenshotWithAChartIsNotBlank) {
     ASSERT_EQ(runRankora(sampleOptions(kSampleRuns[0])), 0) << readFile("stderr.txt");
     writeFile("OUT/empty.html",
               "<!DOCTYPE html><html><head><title>empty</title></head>"
@@ -546,14 +530,7 @@ TEST(RunPageInBrowser, AScreenshotWithAChartIsNotBlank) {
 // under 10 MB and opens and sorts in the headless browser within 2 seconds: the time from
 // the start of the navigation to the laid-out table, plus one sort by a number column laid
 // out again. The best of three loads counts, so that a busy machine does not decide it.
-TEST(RunPageInBrowser, AThousandSymbolPageOpensAndSortsWithinTwoSeconds) {
-    std::string chromium = programOnPath("chromium");
-    if (chromium.empty()) {
-        if (underCi()) FAIL() << missingToolMessage("chromium");
-        GTEST_SKIP() << missingToolMessage("chromium");
-    }
-    TempDir dir;
-    copySample();
+TEST_F(RunPageInBrowser, AThousandSymbolPageOpensAndSortsWithinTwoSeconds) {
     std::vector<std::string> sources;
     for (const auto& entry : std::filesystem::directory_iterator("STOCKS"))
         sources.push_back(entry.path().string());
