@@ -144,8 +144,9 @@ std::string textOf(const std::string& html) {
     return unescaped(text);
 }
 
-// The cells of the table body of a page as written (the order without script).
-Rows pageRows(const std::string& page) {
+// The cells of the table body of a page as written (the order without script): their
+// texts, or with `classes` their colour classes (r rise, f fall, empty for normal).
+Rows pageRows(const std::string& page, bool classes = false) {
     Rows rows;
     size_t at = page.find("<tbody>");
     size_t end = page.find("</tbody>");
@@ -156,7 +157,12 @@ Rows pageRows(const std::string& page) {
         while ((cell = page.find("<td", cell)) < row_end) {
             size_t content = page.find('>', cell) + 1;
             size_t cell_end = page.find("</td>", cell);
-            cells.push_back(textOf(page.substr(content, cell_end - content)));
+            std::string tag = page.substr(cell, content - cell);
+            size_t named = tag.find("class=\"");
+            if (classes)
+                cells.push_back(named == std::string::npos ? "" : tag.substr(named + 7, 1));
+            else
+                cells.push_back(textOf(page.substr(content, cell_end - content)));
             cell = cell_end;
         }
         rows.push_back(cells);
@@ -230,28 +236,6 @@ TEST(RunPage, HtmlAloneKeepsTheDialogue) {
     EXPECT_EQ(pageRows(page).size(), 14u);
 }
 
-// The colour class of every cell of the table body (r rise, f fall, empty for normal).
-Rows pageClasses(const std::string& page) {
-    Rows rows;
-    size_t at = page.find("<tbody>");
-    size_t end = page.find("</tbody>");
-    while (at != std::string::npos && (at = page.find("<tr>", at)) < end) {
-        size_t row_end = page.find("</tr>", at);
-        std::vector<std::string> classes;
-        size_t cell = at;
-        while ((cell = page.find("<td", cell)) < row_end) {
-            size_t close = page.find('>', cell);
-            std::string tag = page.substr(cell, close - cell);
-            size_t named = tag.find("class=\"");
-            classes.push_back(named == std::string::npos ? "" : tag.substr(named + 7, 1));
-            cell = close;
-        }
-        rows.push_back(classes);
-        at = row_end;
-    }
-    return rows;
-}
-
 // The console's roles: a BUY, a LONG stop and a value above its reference rise, a SELL, a
 // SHRT stop and a value below it fall, an exact zero stays normal.
 TEST(RunPage, CellsTakeTheConsolesColours) {
@@ -260,7 +244,7 @@ TEST(RunPage, CellsTakeTheConsolesColours) {
     ASSERT_EQ(runRankora(sampleOptions(kSampleRuns[0])), 0);
     std::string page = readFile("OUT/R.html");
     Rows texts = pageRows(page);
-    Rows classes = pageClasses(page);
+    Rows classes = pageRows(page, true);
     ASSERT_EQ(texts.size(), classes.size());
     std::map<std::string, int> seen;
     for (size_t i = 0; i < texts.size(); ++i) {
