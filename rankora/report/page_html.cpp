@@ -131,11 +131,14 @@ std::string chartJson(const ChartBars& bars) {
     }
     const std::vector<float>* series[] = {&bars.close, &bars.stop, &bars.average,
                                           &bars.channel_high, &bars.channel_low};
+    // A value of 0 does not exist; one beyond the single range (a stop level past the
+    // largest price) is left out as well.
+    auto shown = [](float v) { return v != 0 && std::isfinite(v); };
     float low = 0, high = 0;
     bool any = false;
     for (const std::vector<float>* values : series)
         for (float v : *values) {
-            if (v == 0) continue;
+            if (!shown(v)) continue;
             if (!any || v < low) low = v;
             if (!any || v > high) high = v;
             any = true;
@@ -144,7 +147,7 @@ std::string chartJson(const ChartBars& bars) {
     levels.reserve(bars.close.size() * 10);
     for (const std::vector<float>* values : series)
         for (float v : *values) {
-            if (v == 0) {
+            if (!shown(v)) {
                 addLevel(levels, kNoLevel);
                 continue;
             }
@@ -154,7 +157,7 @@ std::string chartJson(const ChartBars& bars) {
         }
     std::string sides;
     for (size_t i = 0; i < bars.stop.size(); ++i)
-        sides += bars.stop[i] == 0 ? '.' : bars.long_side[i] ? 'L' : 'S';
+        sides += !shown(bars.stop[i]) ? '.' : bars.long_side[i] ? 'L' : 'S';
     return "[\"" + dates + "\",\"" + trimmedNumberText(low) + "\",\"" + trimmedNumberText(high) +
            "\",\"" + levels + "\",\"" + sides + "\"]";
 }

@@ -216,6 +216,33 @@ TEST(RunPage, StandsAloneAndLeavesTheReportAsItIs) {
     ASSERT_NE(data, std::string::npos);
     std::string entries = page.substr(data, page.find("</script>", data) - data);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 15);
+
+    // The first entry (MCRO, ranked first) holds its last 250 closes and dates: each close
+    // as a level from 0 to 4094 between the chart's lowest and highest value.
+    std::vector<std::string> entry;
+    size_t field = entries.find("[\"") + 2;
+    for (int i = 0; i < 5; ++i) {
+        size_t end = entries.find('"', field);
+        entry.push_back(entries.substr(field, end - field));
+        field = end + 3;
+    }
+    std::vector<std::string> prices = textLines(readFile("STOCKS/MCRO.CSV"));
+    ASSERT_GE(prices.size(), 250u);
+    ASSERT_EQ(entry[4].size(), 250u);
+    ASSERT_EQ(entry[3].size(), 250u * 2 * 5);
+    double low = std::stod(entry[1]), high = std::stod(entry[2]);
+    const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+    for (size_t i = 0; i < 250; ++i) {
+        const std::string& line = prices[prices.size() - 250 + i];
+        std::istringstream fields(line);
+        std::string close_text;
+        for (int f = 0; f < 5; ++f)
+            std::getline(fields, close_text, ',');
+        double close = std::stod(close_text);
+        double level = double(digits.find(entry[3][2 * i]) * 64 + digits.find(entry[3][2 * i + 1]));
+        EXPECT_NEAR(low + (high - low) * level / 4094, close, (high - low) / 4094) << line;
+    }
+    EXPECT_EQ(entry[0].substr(0, 9), "2025-1204") << "the first bar is 12/04/2025";
 }
 
 double numberIn(const std::string& text);
