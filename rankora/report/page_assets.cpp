@@ -262,7 +262,9 @@ const char* pageScript() {
   });
   var named = /^#chart=(.+)$/.exec(location.hash);
   if (named) {
-    var wanted = decodeURIComponent(named[1]).toUpperCase();
+    var wanted = named[1];
+    try { wanted = decodeURIComponent(wanted); } catch (error) { /* kept as written */ }
+    wanted = wanted.toUpperCase();
     rows.some(function (row) {
       var symbol = row.cells[2].textContent.replace(/^\*/, '').toUpperCase();
       if (symbol === wanted) openRow(row);
