@@ -19,6 +19,8 @@ table { border-collapse: collapse; white-space: nowrap;
 #ranking, #ranking thead, #ranking tbody { display: block; }
 #ranking tr { display: grid; width: max-content; }
 #ranking tr[hidden] { display: none; }
+/* Rows out of sight are not laid out until they scroll into view. */
+#ranking tbody tr { content-visibility: auto; contain-intrinsic-size: auto 24px; }
 thead { position: sticky; top: 0; z-index: 1; background: #181b1f; }
 th, td { padding: 3px 7px; border-bottom: 1px solid var(--line); text-align: right; }
 td:nth-child(3), td:nth-child(4), td:nth-child(5),
