@@ -60,13 +60,20 @@ BrowserRun runChromium(const std::string& chromium, const std::string& profile_d
                                       "--user-data-dir=" + profile_dir};
     if (geteuid() == 0) flags.push_back("--no-sandbox");
     std::string command = shellWord(chromium);
+    auto add = [&command](const std::string& word) {
+        command += ' ';
+        command += shellWord(word);
+    };
     for (const std::string& flag : flags)
-        command += " " + shellWord(flag);
+        add(flag);
     for (const std::string& argument : arguments)
-        command += " " + shellWord(argument);
+        add(argument);
     std::string out_file = profile_dir + "/../browser_out.txt";
     std::string err_file = profile_dir + "/../browser_err.txt";
-    command += " </dev/null >" + shellWord(out_file) + " 2>" + shellWord(err_file);
+    command += " </dev/null >";
+    command += shellWord(out_file);
+    command += " 2>";
+    command += shellWord(err_file);
     int raw = std::system(command.c_str());
     BrowserRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -549,10 +549,18 @@ TEST_F(RunPageInBrowser, AThousandSymbolPageOpensAndSortsWithinTwoSeconds) {
     std::filesystem::create_directory("MANY");
     std::string list;
     for (int i = 0; i < 1000; ++i) {
-        std::string symb = "S" + std::to_string(1000 + i);
-        std::filesystem::copy_file(sources[size_t(i) % sources.size()], "MANY/" + symb + ".CSV");
-        list +=
-            symb + ",GENERATED " + std::to_string(i) + ",GROUP " + std::to_string(i % 7) + "\r\n";
+        std::string symb(1, 'S');
+        symb += std::to_string(1000 + i);
+        std::string file = "MANY/";
+        file += symb;
+        file += ".CSV";
+        std::filesystem::copy_file(sources[size_t(i) % sources.size()], file);
+        list += symb;
+        list += ",GENERATED ";
+        list += std::to_string(i);
+        list += ",GROUP ";
+        list += std::to_string(i % 7);
+        list += "\r\n";
     }
     writeFile("MANY.LST", list);
     writeFile("SYMDIR.DAT", "1\r\nMANY,MANY.LST,A THOUSAND SYMBOLS\r\nEXIT,NONE,EXIT\r\n");
