@@ -14,6 +14,7 @@
 #include "rankora/report/column_cells.h"
 #include "rankora/report/right_fields.h"
 #include "rankora/report/symbol_group.h"
+#include "rankora/run/batch_options.h"
 #include "rankora/run/settings_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,28 +100,52 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
 
 struct UsageCase {
     const char* arguments;
-    const char* named;  // how the message starts: the option it names
+    const char* message;  // the one line after "rankora: ", before "; try 'rankora --help'"
 };
 
 TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
+    const std::string dates = "' is not a date MM/DD/YYYY";
     const UsageCase cases[] = {
-        {"--data STOCKS", "--settings"},
-        {"--settings INDFAST.DAT", "--data"},
-        {"--data NOWHERE --settings INDFAST.DAT", "--data"},
-        {"--data EXIT --settings INDFAST.DAT", "--data"},
-        {"--data STOCKS --settings INDNONE.DAT", "--settings"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-column 3", "--sort-column"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-column 0", "--sort-column"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-column x", "--sort-column"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-type 16", "--sort-type"},
-        {"--data STOCKS --settings INDFAST.DAT --end-date 02/29/2025", "--end-date"},
-        {"--data STOCKS --settings INDFAST.DAT --end-date 2025-05-19", "--end-date"},
-        {"--data STOCKS --settings INDFAST.DAT --end-date 13/01/2025", "--end-date"},
-        {"--data STOCKS --settings INDFAST.DAT --report ../SYMDIR.DAT", "--report"},
-        {"--data STOCKS --settings INDFAST.DAT --report C:R.TXT", "--report"},
-        {"--data STOCKS --settings INDFAST.DAT --report '  '", "--report"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type"},
+        {"--data STOCKS",
+         "--settings FILE is needed: a run without questions names the data directory and the "
+         "settings file"},
+        {"--settings INDFAST.DAT",
+         "--data NAME is needed: a run without questions names the data directory and the "
+         "settings file"},
+        {"--quiet",
+         "--data NAME is needed: a run without questions names the data directory and the "
+         "settings file"},
+        {"--data NOWHERE --settings INDFAST.DAT",
+         "--data: 'NOWHERE' is no data directory of SYMDIR.DAT (it holds STOCKS, FUNDS)"},
+        {"--data EXIT --settings INDFAST.DAT",
+         "--data: 'EXIT' is no data directory of SYMDIR.DAT (it holds STOCKS, FUNDS)"},
+        {"--data STOCKS --settings INDNONE.DAT",
+         "--settings: 'INDNONE.DAT' is no settings file of INDSETMN.DAT (it holds INDFAST.DAT, "
+         "INDFULL.DAT, INDPART.DAT)"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-column 3",
+         "--sort-column: '3' is not a number from 1 to 2"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-column 0",
+         "--sort-column: '0' is not a number from 1 to 2"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-column=x",
+         "--sort-column: 'x' is not a number from 1 to 2"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-type 16",
+         "--sort-type: '16' is not a number from 1 to 15"},
+        {"--data STOCKS --settings INDFAST.DAT --end-date 02/29/2025",
+         "--end-date: '02/29/2025' is not a date MM/DD/YYYY"},
+        {"--data STOCKS --settings INDFAST.DAT --end-date 2025-05-19",
+         "--end-date: '2025-05-19' is not a date MM/DD/YYYY"},
+        {"--data STOCKS --settings INDFAST.DAT --end-date 13/01/2025",
+         "--end-date: '13/01/2025' is not a date MM/DD/YYYY"},
+        {"--data STOCKS --settings INDFAST.DAT --report ../SYMDIR.DAT",
+         "--report: '../SYMDIR.DAT' is a file name inside OUT, without a directory"},
+        {"--data STOCKS --settings INDFAST.DAT --report C:R.TXT",
+         "--report: 'C:R.TXT' is a file name inside OUT, without a directory"},
+        {"--data STOCKS --settings INDFAST.DAT --report .",
+         "--report: '.' is a file name inside OUT, without a directory"},
+        {"--data STOCKS --settings INDFAST.DAT --report '  '", "--report: the name is empty"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type needs a value"},
         {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
+        {"--data STOCKS --settings INDFAST.DAT --export=1", "--export takes no value"},
     };
     TempDir dir;
     copySample();
@@ -130,11 +155,41 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         Finished run = runRankora(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind(std::string("rankora: ") + c.named, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: rankora"), std::string::npos);
+        EXPECT_EQ(run.err, std::string("rankora: ") + c.message + "; try 'rankora --help'\n");
         EXPECT_EQ(filesInOut(), 0);
     }
     EXPECT_EQ(readFile("SYMDIR.DAT"), symdir);
+}
+
+// The edges of every range are taken, and --option=VALUE is the same as --option VALUE.
+TEST(BatchRun, TheEdgesOfTheRangesAreTaken) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {{"--data", "STOCKS", "--settings", "INDFAST.DAT", "--sort-type", "15"},
+         {"1", "1", "", "15", "", ""}},
+        {{"--data=FUNDS", "--settings=INDFULL.DAT", "--sort-type=1", "--sort-column=6"},
+         {"2", "2", "6", "1", "", ""}},
+        {{"--data", "STOCKS", "--settings", "INDPART.DAT", "--sort-column", "1", "--report",
+          " R.TXT ", "--end-date", "02/29/2024"},
+         {"1", "3", "1", "", "R.TXT", "Y", "2024", "2", "29"}},
+        {{"--data", "STOCKS", "--settings", "INDFAST.DAT", "--end-date=12/31/2025"},
+         {"1", "1", "", "", "", "Y", "2025", "12", "31"}},
+    };
+    TempDir dir;
+    copySample();
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"rankora"};
+        for (const std::string& argument : c.arguments)
+            argv.push_back(argument.c_str());
+        CommandLine line = readRankoraCommandLine(int(argv.size()), argv.data());
+        ASSERT_EQ(line.action, CommandLine::Action::run) << line.refused;
+        BatchOptions options = parseRunOptions(line);
+        ASSERT_TRUE(options.batch);
+        EXPECT_EQ(batchAnswers(options), c.answers) << testing::PrintToString(c.arguments);
+    }
 }
 
 // One field of a CSV line as an ordinary reader takes it: quoted fields may hold commas and
