@@ -436,6 +436,44 @@ TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
     EXPECT_GT(checked, 14 * 20);
 }
 
+// Texts with a comma or a double quote are quoted, their quotes doubled: a spreadsheet reads
+// back what the symbol list holds.
+TEST(BatchRun, ExportTextsReadBackAsTheSymbolListHoldsThem) {
+    struct Case {
+        const char* symb;
+        const char* list_line;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"ALTX", "ALTX,ALTRIX \"ALT\" SEMICONDUCTOR,TECH", "ALTRIX \"ALT\" SEMICONDUCTOR"},
+        {"CNDL", "CNDL,\"CANDELA, NETWORKS\",TECH", "CANDELA, NETWORKS"},
+        {"MEDIQ", "MEDIQ,\"MEDIQUEST\",HEALTH", "MEDIQUEST"},
+        {"NRVA", "NRVA,NERVANA 5\" BIOTECH,HEALTH", "NERVANA 5\" BIOTECH"},
+    };
+    TempDir dir;
+    copySample();
+    std::string list = "\n" + readFile("STOCKS.LST");
+    for (const Case& c : cases) {
+        size_t at = list.find(std::string("\n") + c.symb + ",");
+        ASSERT_NE(at, std::string::npos) << c.symb;
+        size_t end = list.find('\r', at);
+        list.replace(at + 1, end - at - 1, c.list_line);
+    }
+    writeFile("STOCKS.LST", list.substr(1));
+    Finished run = runRankora("--data STOCKS --settings INDFAST.DAT --export --report R.TXT");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ExportTable csv(readFile("OUT/R.csv"));
+    for (const Case& c : cases) {
+        int rows = 0;
+        for (size_t i = 0; i < csv.rows.size(); ++i) {
+            if (csv.text(i, "symbol") != c.symb) continue;
+            EXPECT_EQ(csv.text(i, "description"), c.description) << c.symb;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 2) << c.symb << ": one row per column";
+    }
+}
+
 TEST(BatchRun, ExportAloneKeepsTheDialogue) {
     TempDir dir;
     copySample();
