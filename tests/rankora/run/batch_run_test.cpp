@@ -1,7 +1,10 @@
 // Runs without a dialogue: the options make the same run as the piped answers, wrong options
 // are usage errors, and the CSV export holds the values the report prints.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -471,6 +474,57 @@ TEST(BatchRun, ExportTextsReadBackAsTheSymbolListHoldsThem) {
             ++rows;
         }
         EXPECT_EQ(rows, 2) << c.symb << ": one row per column";
+    }
+}
+
+// Standard output into a pipe whose reader takes `lines` lines and closes it, as
+// `rankora ... | head -3` does; the run's exit status.
+int runIntoClosedPipe(const std::vector<std::string>& arguments, int lines) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        int null_input = open("/dev/null", O_RDONLY);
+        dup2(null_input, 0);
+        std::vector<const char*> argv{RANKORA_PATH};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        // The pipe signal as a shell leaves it: its default action.
+        signal(SIGPIPE, SIG_DFL);
+        execv(RANKORA_PATH, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    int seen = 0;
+    char c = 0;
+    while (seen < lines && read(pipe_ends[0], &c, 1) == 1)
+        if (c == '\n') ++seen;
+    close(pipe_ends[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// A closed standard output loses nothing of the run: the report and the export are written.
+TEST(BatchRun, AClosedStandardOutputDropsTheScreenAndTheRunGoesOn) {
+    TempDir dir;
+    copySample();
+    ASSERT_EQ(runRankora("--data STOCKS --settings INDFULL.DAT --export --report WHOLE.TXT").status,
+              0);
+    for (int lines : {0, 3}) {
+        SCOPED_TRACE(lines);
+        std::filesystem::remove("OUT/R.TXT");
+        std::filesystem::remove("OUT/R.csv");
+        EXPECT_EQ(runIntoClosedPipe({"--data", "STOCKS", "--settings", "INDFULL.DAT", "--export",
+                                     "--report", "R.TXT"},
+                                    lines),
+                  0);
+        EXPECT_TRUE(readFile("OUT/R.TXT") == readFile("OUT/WHOLE.TXT"));
+        EXPECT_TRUE(readFile("OUT/R.csv") == readFile("OUT/WHOLE.csv"));
     }
 }
 
