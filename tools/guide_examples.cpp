@@ -129,10 +129,15 @@ RunResult runProgram(const fs::path& dir, const std::string& program, const std:
     result.screen = splitLines(readFile(dir / "screen.out"));
     fs::remove(dir / "answers.in");
     fs::remove(dir / "screen.out");
-    // Today's date changes every day; the guide shows a placeholder for it.
+    // Today's date changes every day, and the directory of the run from one machine to the
+    // next; the guide shows the sample copy of its quick start for it.
     const std::string today = "TODAYS DATE:    ";
-    for (std::string& line : result.screen)
+    const std::string where = fs::canonical(dir).string();
+    for (std::string& line : result.screen) {
         if (startsWith(line, today)) line = today + "MM-DD-YYYY";
+        for (size_t at = line.find(where); at != std::string::npos; at = line.find(where, at))
+            line.replace(at, where.size(), "/home/you/rankora-sample");
+    }
     return result;
 }
 
@@ -698,6 +703,33 @@ int checkLinks(const std::vector<Page>& pages) {
     return problems;
 }
 
+// The commands the guide and the README show: no build started with unbounded jobs (a "-j"
+// without a number), and no guide page, which is installed, pointing into a build tree.
+int checkCommands(const Options& options, const std::vector<Page>& pages) {
+    int problems = 0;
+    auto check = [&problems](const fs::path& path, const Lines& lines, bool installed) {
+        for (const std::string& line : lines) {
+            for (size_t at = line.find(" -j"); at != std::string::npos;
+                 at = line.find(" -j", at + 3)) {
+                char next = at + 3 < line.size() ? line[at + 3] : ' ';
+                if (next < '0' || next > '9') {
+                    std::cerr << path.string() << ": unbounded jobs: " << line << "\n";
+                    ++problems;
+                }
+            }
+            if (installed && line.find("../build/") != std::string::npos) {
+                std::cerr << path.string() << ": points into the build tree: " << line << "\n";
+                ++problems;
+            }
+        }
+    };
+    for (const Page& page : pages)
+        check(page.path, page.lines, true);
+    fs::path readme = options.source / "README.md";
+    check(readme, splitLines(readFile(readme)), false);
+    return problems;
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -751,8 +783,9 @@ int main(int argc, char** argv) {
         corrixExamples(options, guide);
         errorExamples(options, guide);
         int broken_links = checkLinks(pages);
+        int bad_commands = checkCommands(options, pages);
         int result = compareOrUpdate(options, pages, guide);
-        return broken_links == 0 ? result : 1;
+        return broken_links == 0 && bad_commands == 0 ? result : 1;
     } catch (const ExampleFailure& failure) {
         std::cerr << "guide_examples: " << failure.what() << "\n";
     } catch (const fs::filesystem_error& failure) {
