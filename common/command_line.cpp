@@ -7,7 +7,7 @@ const std::string_view kExitStatusUsage =
     "Exit status:\n"
     "  0    finished\n"
     "  1    a failure without an error number; the message on the screen says what\n"
-    "  2    an unknown command-line argument\n"
+    "  2    a wrong command line: an unknown option, a missing or wrong value\n"
     "  62   the answers ran out (ERROR #62: INPUT PAST END OF FILE)\n"
     "  N    the program ended with ERROR #N, for example 53 file not found,\n"
     "       76 path not found, 6 overflow, 7 out of memory\n"
