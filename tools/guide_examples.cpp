@@ -436,6 +436,19 @@ void corrixExamples(const Options& options, Guide& guide) {
     add(guide, "corrix-dividend-after",
         linesUpTo(fileLines(dir / "OUTPUT.CSV"), "01/13/2026", 2, 1));
 
+    // The same split from options: the same screen, the same file.
+    dir = sampleCopy(options, "corrix-options");
+    RunResult scripted =
+        runProgram(dir, options.corrix, "",
+                   {"--split", "2:1", "--volume", "--date", "06/15/2026", "STOCKS\\CNDL.CSV"});
+    requireStatus("the corrix split from options", scripted, 0);
+    if (scripted.screen != split.screen)
+        throw ExampleFailure("the split from options shows another screen than the dialogue");
+    add(guide, "corrix-options-finished", fromOn(scripted.screen, "FINISHED"));
+    RunResult refused = runProgram(dir, options.corrix, "", {"--split", "2:1", "STOCKS/CNDL.CSV"});
+    requireStatus("corrix without --date", refused, 2);
+    add(guide, "corrix-usage-error", refused.screen);
+
     dir = sampleCopy(options, "corrix-missing");
     RunResult missing = runProgram(dir, options.corrix, "2\n0.5\n2026\n1\n13\nSTOCKS/NONE.CSV\n");
     requireStatus("corrix on a missing file", missing, 53);
