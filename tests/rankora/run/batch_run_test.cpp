@@ -455,9 +455,14 @@ TEST(BatchRun, ExportTextsReadBackAsTheSymbolListHoldsThem) {
     };
     TempDir dir;
     copySample();
-    std::string list = "\n" + readFile("STOCKS.LST");
+    // A line end in front, so that the first line is found like the others.
+    std::string list(1, '\n');
+    list += readFile("STOCKS.LST");
     for (const Case& c : cases) {
-        size_t at = list.find(std::string("\n") + c.symb + ",");
+        std::string start(1, '\n');
+        start += c.symb;
+        start += ',';
+        size_t at = list.find(start);
         ASSERT_NE(at, std::string::npos) << c.symb;
         size_t end = list.find('\r', at);
         list.replace(at + 1, end - at - 1, c.list_line);
