@@ -1,6 +1,5 @@
 #include "common/calendar.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -210,28 +209,15 @@ int monthLength(int year, int month) {
     return kMonthDays[size_t(month - 1)] + (month == 2 && leap ? 1 : 0);
 }
 
-namespace {
-
-// A whole number of one to `most` digits and nothing else.
-std::optional<int> digitsValue(std::string_view text, size_t most) {
-    if (text.empty() || text.size() > most) return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
 std::optional<CalendarDate> calendarDate(std::string_view text) {
     size_t first = text.find('/');
     size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
     if (second == std::string_view::npos || text.find('/', second + 1) != std::string_view::npos)
         return std::nullopt;
     std::string_view year_text = text.substr(second + 1);
-    std::optional<int> month = digitsValue(text.substr(0, first), 2);
-    std::optional<int> day = digitsValue(text.substr(first + 1, second - first - 1), 2);
-    std::optional<int> year = digitsValue(year_text, 4);
+    std::optional<int> month = digitsNumber(text.substr(0, first), 2);
+    std::optional<int> day = digitsNumber(text.substr(first + 1, second - first - 1), 2);
+    std::optional<int> year = digitsNumber(year_text, 4);
     if (!month || !day || !year || year_text.size() != 4 || *year < 1) return std::nullopt;
     if (*day < 1 || *day > monthLength(*year, *month)) return std::nullopt;
     return CalendarDate{*year, *month, *day};

@@ -1,8 +1,7 @@
 #include "rankora/run/batch_options.h"
 
-#include <charconv>
-
 #include "common/calendar.h"
+#include "common/numeric_value.h"
 #include "rankora/run/catalog_files.h"
 #include "rankora/run/settings_file.h"
 #include "rankora/run/sort_menus.h"
@@ -26,15 +25,6 @@ std::string comparableName(std::string name) {
     return name;
 }
 
-// A whole number of digits only, at most four of them.
-std::optional<int> smallNumber(const std::string& text) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 [[noreturn]] void usage(const std::string& option, const std::string& problem) {
     throw UsageError{option + ": " + problem};
 }
@@ -48,7 +38,7 @@ std::string checkedEntry(const std::optional<std::string>& given, int fallback, 
                               std::to_string(highest) + "; give one");
         return "";
     }
-    std::optional<int> value = smallNumber(*given);
+    std::optional<int> value = digitsNumber(*given, 4);
     if (!value || *value < 1 || *value > highest)
         usage(option, "'" + *given + "' is not a number from 1 to " + std::to_string(highest));
     return std::to_string(*value);
