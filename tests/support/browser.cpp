@@ -50,14 +50,11 @@ std::string missingToolMessage(const std::string& tool) {
 BrowserRun runChromium(const std::string& chromium, const std::string& profile_dir,
                        const std::vector<std::string>& arguments) {
     std::filesystem::create_directories(profile_dir);
-    std::vector<std::string> flags = {"--headless",
-                                      "--disable-gpu",
-                                      "--disable-quic",
-                                      "--no-first-run",
-                                      "--disable-background-networking",
-                                      "--disable-component-update",
-                                      "--disable-sync",
-                                      "--user-data-dir=" + profile_dir};
+    std::vector<std::string> flags = {"--headless", "--disable-gpu", "--disable-quic",
+                                      "--no-first-run", "--disable-background-networking",
+                                      "--disable-component-update", "--disable-sync",
+                                      // A container's small /dev/shm must not end the page.
+                                      "--disable-dev-shm-usage", "--user-data-dir=" + profile_dir};
     if (geteuid() == 0) flags.push_back("--no-sandbox");
     std::string command = shellWord(chromium);
     auto add = [&command](const std::string& word) {
