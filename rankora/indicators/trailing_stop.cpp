@@ -217,9 +217,12 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
             extreme_bar = float(v);
         }
         if (trail != nullptr && v >= trail->first_bar) {
+            // A stop of -100 % has no level below the reference: the chart shows none there
+            // (the walk itself fails on it only where a test needs it).
+            float level = float(double(reference) * double(k1));
+            if (side == 1) level = k1 == 0 ? 0.0f : float(1 / double(k1) * double(reference));
             trail->bar.push_back(int16_t(v));
-            trail->level.push_back(side == 1 ? float(divide(1, double(k1)) * double(reference))
-                                             : float(double(reference) * double(k1)));
+            trail->level.push_back(level);
             trail->long_side.push_back(int8_t(side == 1));
         }
     }
