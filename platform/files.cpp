@@ -245,6 +245,22 @@ std::vector<std::string> splitLines(const std::string& contents) {
     return lines;
 }
 
+std::vector<std::string> splitLinesAtEveryEnd(const std::string& contents) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(contents.substr(start));
+            break;
+        }
+        lines.push_back(contents.substr(start, end - start));
+        start = end + 1;
+        if (contents[end] == '\r' && start < contents.size() && contents[start] == '\n') ++start;
+    }
+    return lines;
+}
+
 std::vector<std::string_view> lineViews(const std::string& contents) {
     std::vector<std::string_view> lines;
     std::string_view text = contents;

@@ -234,7 +234,7 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
          dividendAnswers("2", "HEAD.CSV"),
          "HEAD.CSV HAS A HEADER LINE BUT NO DATA ROWS"},
         {"five fields",
-         {{"SHORT.CSV", good + good + "06/12/2009,1,2,3,4\r\n"}},
+         {{"SHORT.CSV", good + "06/11/2009,1,2,3,4,5\r\n06/12/2009,1,2,3,4\r\n"}},
          dividendAnswers("2", "SHORT.CSV"),
          "SHORT.CSV LINE 3 HAS 5 FIELDS; A RECORD NEEDS SIX: DATE, OPEN, HIGH, LOW, CLOSE, "
          "VOLUME"},

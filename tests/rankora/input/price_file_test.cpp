@@ -15,9 +15,15 @@ struct Loaded {
     PriceHistory history;
 };
 
-void load(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
+PriceFault faultOf(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
     sizePriceHistory(run.history, int16_t(lines.size() + 1));
-    readPriceFile(run.out, "TEST", lines, end_date, run.settings, run.history);
+    return readPriceFile(run.out, "TEST", lines, end_date, run.settings, run.history);
+}
+
+// Loads a file that keeps the format.
+void load(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
+    PriceFault fault = faultOf(run, lines, end_date);
+    EXPECT_FALSE(fault) << faultText(fault);
 }
 
 int errorOf(const std::vector<std::string>& lines) {
@@ -58,7 +64,7 @@ TEST(ReadPriceFile, TheWorkedLineWithItsZeroClose) {
 
 TEST(ReadPriceFile, ZeroPricesVolumesAndMissingFields) {
     Loaded run;
-    load(run, {"1/5/2009,0,0,0,0,-1", "1/6/2009,0,6,4,5,-1294967296", "1/7/2009,abc,7,5,6",
+    load(run, {"1/5/2009,0,0,0,0,-1", "1/6/2009,0,6,4,5,-1294967296", "1/7/2009, ,7,5,6",
                "1/8/2009,1.1,1.2,1.0,1.15,2500000"});
     const PriceHistory& h = run.history;
     EXPECT_EQ(h.bar_open[1], 0.001f);
@@ -68,17 +74,18 @@ TEST(ReadPriceFile, ZeroPricesVolumesAndMissingFields) {
     EXPECT_EQ(h.bar_volume[1], float(4294967295.0));
     EXPECT_EQ(h.bar_open[2], 0.0f) << "an open of 0 stays when the close is not 0";
     EXPECT_EQ(h.bar_volume[2], 3000000000.0f);
-    EXPECT_EQ(h.bar_open[3], 0.0f) << "a field that is not a number reads as 0";
+    EXPECT_EQ(h.bar_open[3], 0.0f) << "a field of blanks reads as 0";
     EXPECT_EQ(h.bar_volume[3], 0.0f) << "a missing volume reads as 0";
     EXPECT_EQ(h.bar_close[4], 1.15f);
 }
 
 TEST(ReadPriceFile, LoadingStopsAtTheEndDateAndAtABlankLine) {
+    // The line after the blank one is no data: its date is not looked at.
     const std::vector<std::string> lines = {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2",
-                                            "1/2/2009,3,3,3,3,3", "  ", "1/7/2009,4,4,4,4,4"};
+                                            "1/8/2009,3,3,3,3,3", "  ", "1/2/2009,4,4,4,4,4"};
     Loaded all;
     load(all, lines);
-    EXPECT_EQ(all.history.last_bar, 3) << "dates are not reordered; the blank line ends";
+    EXPECT_EQ(all.history.last_bar, 3) << "the blank line ends the data";
     EXPECT_EQ(all.history.bar_capacity, 6);
     Loaded cut;
     load(cut, lines, dateNumber("01/05/2009"));
@@ -125,8 +132,8 @@ TEST(ReadPriceFile, QuitKeyEndsTheProgramOtherKeysAreDropped) {
 TEST(ReadPriceFile, TheKeyboardIsLookedAtOnTheFirstLineNotOnEveryLine) {
     std::vector<std::string> lines;
     for (int day = 0; day < 4000; ++day)
-        lines.push_back(std::to_string(1 + day % 12) + "/" + std::to_string(1 + day % 28) + "/" +
-                        std::to_string(1900 + day / 336) + ",1,2,0.5,1.5,100");
+        lines.push_back(std::to_string(1 + day % 336 / 28) + "/" + std::to_string(1 + day % 28) +
+                        "/" + std::to_string(1900 + day / 336) + ",1,2,0.5,1.5,100");
     Loaded run;
     load(run, lines);
     EXPECT_EQ(run.history.last_bar, 4000);
@@ -184,7 +191,7 @@ TEST(ReadPriceFile, AFatalErrorNamesTheFileAndTheLine) {
          6,
          "PRICE FILE TEST.CSV LINE 2"},
         {"price beyond the single range",
-         {good, good, "1/7/2009,1,4E38,1,1,1"},
+         {good, "1/6/2009,1,2,0.5,1.5,100", "1/7/2009,1,4E38,1,1,1"},
          6,
          "PRICE FILE TEST.CSV LINE 3"},
         {"volume beyond the single range",
