@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -88,6 +89,33 @@ TEST(NumericValue, TextsWithoutANumberAreZeroAndTooLargeIsOverflow) {
     } catch (const FatalError& error) {
         EXPECT_EQ(error.number, 6);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldNumber, ANumberWithBlanksAroundItOrNothing) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5}, {" 12.5 ", 12.5}, {"", 0.0},     {"   ", 0.0},    {".5", 0.5},
+        {"-3", -3.0},   {"+7", 7.0},      {"5.", 5.0},   {"1E3", 1000.0}, {"2.5D3", 2500.0},
+        {"null", {}},   {"NaN", {}},      {"nan", {}},   {"n/a", {}},     {"-", {}},
+        {"#N/A", {}},   {"inf", {}},      {"12abc", {}}, {"1.2.3", {}},   {"3e", {}},
+        {".", {}},      {"+", {}},        {"\t1", {}},   {"1\t", {}},     {"1 2", {}},
+        {"\"1\"", {}},  {"1,5", {}},      {"0x10", {}},  {"1\r", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fieldNumber(c.text), c.value) << testing::PrintToString(c.text);
+        // The value is the one numericValue gives.
+        if (c.value) {
+            EXPECT_EQ(*fieldNumber(c.text), numericValue(c.text));
+        }
+    }
+    EXPECT_THROW(fieldNumber("1E999"), FatalError) << "beyond the range is still overflow";
 }
 
 }  // namespace
