@@ -54,7 +54,7 @@ namespace {
 
 // The number the text starts with, as numericValue gives it; `end` is set to the index after
 // the number, or to where the number would start (after the blanks) when there is none.
-double leadingNumber(std::string_view text, size_t& end) {
+[[gnu::always_inline]] inline double leadingNumber(std::string_view text, size_t& end) {
     // The extent of the number is found in place; std::from_chars converts it to the nearest
     // double as strtod does. A "+" sign is passed over, and an exponent written with D, or a
     // number the conversion does not take whole, goes the way of gatheredValue.
@@ -132,12 +132,12 @@ double numericValue(std::string_view text) {
     return leadingNumber(text, end);
 }
 
-std::optional<double> fieldNumber(std::string_view text) {
+double fieldNumber(std::string_view text, bool& numbers) {
     size_t end = 0;
     double value = leadingNumber(text, end);
     while (end < text.size() && text[end] == ' ')
         ++end;
-    if (end < text.size()) return std::nullopt;
+    if (end != text.size()) numbers = false;
     return value;
 }
 

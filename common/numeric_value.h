@@ -1,7 +1,6 @@
 // The numeric value of a text, as typed at a prompt or stored in a file.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 // The number a text starts with, after leading blanks: an optional sign, digits, an
@@ -11,10 +10,11 @@
 // error 6 (overflow).
 double numericValue(std::string_view text);
 
-// The value of a field of a file that holds a number and nothing else but blanks around it,
-// as numericValue reads it; a field of blanks only, or an empty one, is 0. Empty when the
-// field holds anything else: a word (null, NaN, n/a), a dash, a number followed by text.
-std::optional<double> fieldNumber(std::string_view text);
+// The value of a field of a file as numericValue reads it (a field of blanks only, or an empty
+// one, is 0). `numbers` is set to false when the field holds anything else than a number with
+// blanks around it: a word (null, NaN, n/a), a dash, a number followed by text; it is left as
+// it is otherwise, so that one flag can follow all the fields of a line.
+double fieldNumber(std::string_view text, bool& numbers);
 
 // The double value rounded to single precision; beyond the single range it is error 6.
 float toSingle(double value);

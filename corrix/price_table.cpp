@@ -50,12 +50,13 @@ std::string linePlace(const std::string& file_name, int line) {
 double fieldValue(const std::string& place, const std::vector<std::string>& fields, size_t k) {
     static const char* const kNames[kRecordFields] = {"DATE", "OPEN",  "HIGH",
                                                       "LOW",  "CLOSE", "VOLUME"};
-    std::optional<double> value = fieldNumber(fields[k]);
-    if (!value) {
+    bool number = true;
+    double value = fieldNumber(fields[k], number);
+    if (!number) {
         failRun(place + ": THE " + kNames[k] + " \"" + fields[k] +
                 "\" IS NOT A NUMBER; A MISSING DAY IS LEFT OUT, NOT WRITTEN AS TEXT");
     }
-    return *value;
+    return value;
 }
 
 // Row of a line, the row before it (none for the first) for the order of the dates.

@@ -1,7 +1,6 @@
 #include "rankora/input/price_file.h"
 
 #include <cmath>
-#include <optional>
 
 #include "common/arith.h"
 #include "common/calendar.h"
@@ -43,19 +42,24 @@ std::string_view fieldOf(const LineFields& fields, int k) {
     return k <= fields.count ? fields.field[k] : std::string_view();
 }
 
-// The prices and the volume, fields 2 to 6; false when one of them holds text that is not a
-// number. An empty field is 0.
-bool readPrices(const LineFields& fields, double (&value)[7]) {
-    for (int k = 2; k <= 6; ++k) {
-        std::optional<double> number = fieldNumber(fieldOf(fields, k));
-        if (!number) return false;
-        value[k] = *number;
-    }
-    return true;
+// The value of field k; `numbers` is cleared when the field holds text that is not a number
+// (an empty field is 0).
+double fieldValue(const LineFields& fields, int k, bool& numbers) {
+    return fieldNumber(fieldOf(fields, k), numbers);
 }
 
-// The date of field 1 normalised to MM/DD/YYYY, and its date number.
-void lineDate(std::string_view text, std::string& date, float& number) {
+// Whether the prices and the volume, fields 2 to 6, are numbers.
+bool pricesAreNumbers(const LineFields& fields) {
+    bool numbers = true;
+    for (int k = 2; k <= 6; ++k)
+        fieldValue(fields, k, numbers);
+    return numbers;
+}
+
+// The date of field 1 normalised to MM/DD/YYYY, and its date number (inlined: it runs on every
+// line of every file).
+[[gnu::always_inline]] inline void lineDate(std::string_view text, std::string& date,
+                                            float& number) {
     if (plainDate(text, date, number)) return;
     const DateParts& parts = splitDate(std::string(text));
     date = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
@@ -132,22 +136,26 @@ LineLoad loadLine(ConsoleOut& out, const std::string& symb, std::string_view lin
     std::string& date = history.bar_date[i];
     lineDate(fields.field[1], date, number);
     LineLoad load = LineLoad::loaded;
-    double value[7];
     if (outOfOrder(number, previous))
         load = LineLoad::dates_out_of_order;
     else if (number > end_date)
         load = LineLoad::after_end_date;
-    else if (!readPrices(fields, value))
-        load = LineLoad::not_a_number;
     if (load != LineLoad::loaded) {
         date.clear();  // the bars after the last loaded one hold no date
         return load;
     }
-    history.bar_open[i] = toSingle(value[2]);
-    history.bar_high[i] = toSingle(value[3]);
-    history.bar_low[i] = toSingle(value[4]);
-    history.bar_close[i] = toSingle(value[5]);
-    double volume = value[6];
+    // The bar is filled as the fields are read; a field holding text refuses the whole file,
+    // whose bars are then not used.
+    bool numbers = true;
+    history.bar_open[i] = toSingle(fieldValue(fields, 2, numbers));
+    history.bar_high[i] = toSingle(fieldValue(fields, 3, numbers));
+    history.bar_low[i] = toSingle(fieldValue(fields, 4, numbers));
+    history.bar_close[i] = toSingle(fieldValue(fields, 5, numbers));
+    double volume = fieldValue(fields, 6, numbers);
+    if (!numbers) {
+        date.clear();
+        return LineLoad::not_a_number;
+    }
     history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
     if (history.bar_close[i] == 0) {
         history.bar_close[i] = 0.001f;
@@ -179,14 +187,13 @@ PriceFault findPriceFault(const std::string& symb, const std::vector<std::string
                           size_t from, float previous) {
     LineFields fields;
     std::string date;
-    double value[7];
     for (size_t k = from; k < lines.size() && !isBlank(lines[k]); ++k) {
         try {
             splitFields(lines[k], fields);
             float number = 0;
             lineDate(fields.field[1], date, number);
             if (outOfOrder(number, previous)) return {PriceFault::Kind::dates_out_of_order, k + 1};
-            if (!readPrices(fields, value)) return {PriceFault::Kind::not_a_number, k + 1};
+            if (!pricesAreNumbers(fields)) return {PriceFault::Kind::not_a_number, k + 1};
             previous = number;
         } catch (const FatalError& error) {
             failAtLine(error, symb, k + 1);
@@ -200,7 +207,6 @@ PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string
     LineFields fields;
     std::string date;
     float before = kBeforeFirstDate, number = 0;
-    double value[7];
     bool suspect = false;
     try {
         if (last > 0 && !isBlank(lines[last - 1])) {
@@ -213,7 +219,7 @@ PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string
     try {
         splitFields(lines[last], fields);
         lineDate(fields.field[1], date, number);
-        suspect = outOfOrder(number, before) || !readPrices(fields, value);
+        suspect = outOfOrder(number, before) || !pricesAreNumbers(fields);
     } catch (const FatalError& error) {
         failAtLine(error, symb, last + 1);
     }

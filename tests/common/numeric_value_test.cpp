@@ -109,13 +109,21 @@ TEST(FieldNumber, ANumberWithBlanksAroundItOrNothing) {
         {"\"1\"", {}},  {"1,5", {}},      {"0x10", {}},  {"1\r", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fieldNumber(c.text), c.value) << testing::PrintToString(c.text);
-        // The value is the one numericValue gives.
+        bool number = true;
+        double value = fieldNumber(c.text, number);
+        EXPECT_EQ(number, c.value.has_value()) << testing::PrintToString(c.text);
         if (c.value) {
-            EXPECT_EQ(*fieldNumber(c.text), numericValue(c.text));
+            EXPECT_EQ(value, *c.value) << c.text;
+            EXPECT_EQ(value, numericValue(c.text)) << c.text;
         }
     }
-    EXPECT_THROW(fieldNumber("1E999"), FatalError) << "beyond the range is still overflow";
+    bool number = true;
+    EXPECT_THROW(fieldNumber("1E999", number), FatalError) << "beyond the range is overflow";
+    fieldNumber("12", number);
+    EXPECT_TRUE(number);
+    fieldNumber("x", number);
+    fieldNumber("12", number);
+    EXPECT_FALSE(number) << "a number after a field of text leaves the flag cleared";
 }
 
 }  // namespace
