@@ -54,7 +54,7 @@ double fieldValue(const std::string& place, const std::vector<std::string>& fiel
     double value = fieldNumber(fields[k], number);
     if (!number) {
         failRun(place + ": THE " + kNames[k] + " \"" + fields[k] +
-                "\" IS NOT A NUMBER; A MISSING DAY IS LEFT OUT, NOT WRITTEN AS TEXT");
+                "\" IS NOT A NUMBER; A DAY WITHOUT PRICES HAS NO LINE IN A PRICE FILE");
     }
     return value;
 }
