@@ -49,10 +49,10 @@ Finished runCorrix() {
     return run;
 }
 
-// The days of February 2009 with prices that move, oldest first.
-std::vector<std::string> februaryLines(double base) {
+// The days of February 2009 up to `last` with prices that move, oldest first.
+std::vector<std::string> februaryLines(double base, int last = 28) {
     std::vector<std::string> lines;
-    for (int day = 1; day <= 28; ++day) {
+    for (int day = 1; day <= last; ++day) {
         double close = base + 0.25 * day + (day % 3) * 0.5;
         lines.push_back("2/" + std::to_string(day) + "/2009," + std::to_string(close - 0.25) + "," +
                         std::to_string(close + 0.5) + "," + std::to_string(close - 0.5) + "," +
@@ -74,8 +74,9 @@ void makeWorkingDirectory() {
     writeFile("INDSETMN.DAT", "1\r\nIND1.DAT,1,SETTINGS\r\n");
     writeFile("IND1.DAT", settingsFile(1, 1, "5,1,0.78,0,3,1,COLUMN\r\n"));
     writeFile("LIST.TXT", "GOOD,GOOD ONE,CAT\r\nTEST,THE FILE TRIED,CAT\r\nMORE,ONE MORE,CAT\r\n");
-    writeFile("DATA/GOOD.CSV", fileOf(februaryLines(20)));
-    writeFile("DATA/MORE.CSV", fileOf(februaryLines(5)));
+    // A day before the last day of the file tried, so that its date would be the newest.
+    writeFile("DATA/GOOD.CSV", fileOf(februaryLines(20, 27)));
+    writeFile("DATA/MORE.CSV", fileOf(februaryLines(5, 27)));
     std::filesystem::create_directory("OUT");
 }
 
@@ -94,7 +95,8 @@ int occurrences(const std::string& text, const std::string& part) {
 
 enum class Rankora {
     skipped,         // left out, named while the files are scanned and in the run
-    skipped_in_run,  // left out, named in the run (the scan reads the last lines only)
+    skipped_in_run,  // left out, named in the run; the scan reads the last lines only and
+                     // takes the newest date from them
     same_as,         // the report of `rankora_same_as`
     fatal_9,         // the run ends with error 9 naming the file and the line
 };
@@ -169,6 +171,7 @@ TEST(SoundReading, BothProgramsRefuseABrokenFileNamingTheLineOrReadItAsBefore) {
     const Finished missing = runRankora();
     ASSERT_EQ(missing.status, 0) << missing.screen;
     ASSERT_EQ(occurrences(missing.screen, " TEST, * FILE NOT FOUND *\n"), 2) << missing.screen;
+    ASSERT_NE(missing.screen.find(".CSV END DATE:  02/27/2009"), std::string::npos);
     ASSERT_NE(missing.report.find("GOOD ONE"), std::string::npos);
     ASSERT_NE(missing.report.find("ONE MORE"), std::string::npos);
     const std::string previous_output = "02/01/2009,1,1,1,1,1\r\n";
@@ -184,8 +187,11 @@ TEST(SoundReading, BothProgramsRefuseABrokenFileNamingTheLineOrReadItAsBefore) {
                 EXPECT_EQ(ranked.status, 0) << ranked.screen;
                 EXPECT_EQ(ranked.report, missing.report);
                 std::string expected = missing.screen;
-                if (c.rankora == Rankora::skipped_in_run)
+                if (c.rankora == Rankora::skipped_in_run) {
                     expected = replaced(expected, "\n TEST, * FILE NOT FOUND *\n.", ".");
+                    expected = replaced(expected, ".CSV END DATE:  02/27/2009",
+                                        ".CSV END DATE:  02/28/2009");
+                }
                 EXPECT_EQ(ranked.screen, replaced(expected, " TEST, * FILE NOT FOUND *\n", named));
                 break;
             }
