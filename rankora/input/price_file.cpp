@@ -129,8 +129,7 @@ enum class LineLoad { loaded, after_end_date, dates_out_of_order, not_a_number }
 // Loads one line into bar i, split in place, unless it is dated after the end date or breaks
 // the format: a date not later than `previous`, or a price field holding text. The ATR walk
 // carries the ATR from the bar before.
-LineLoad loadLine(ConsoleOut& out, const std::string& symb, std::string_view line, int16_t i,
-                  float previous, float end_date, IndicatorSettings& settings,
+LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_date,
                   PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number) {
     splitFields(line, fields);
     std::string& date = history.bar_date[i];
@@ -166,8 +165,17 @@ LineLoad loadLine(ConsoleOut& out, const std::string& symb, std::string_view lin
     int16_t atr_period = 20;
     float atr = walkedAtr(atr_walk, atr_period, history, i);
     history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
-    if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
     return LineLoad::loaded;
+}
+
+// The bar-check warnings of bars 1 to `last`. They are written once the file is known to keep
+// the format (or just before the program ends), so that a file that is not ranked shows no
+// more than a missing one.
+void writeBarWarnings(ConsoleOut& out, const std::string& symb, const IndicatorSettings& settings,
+                      const PriceHistory& history, int16_t last) {
+    if (settings.bar_check != 1) return;
+    for (int16_t k = 1; k <= last; ++k)
+        checkBar(out, symb, history, k, settings.bar_check_multiplier);
 }
 
 }  // namespace
@@ -249,9 +257,9 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         LineLoad load = LineLoad::loaded;
         float number = 0;
         try {
-            load = loadLine(out, symb, line, i, previous, end_date, settings, history, fields,
-                            atr_walk, number);
+            load = loadLine(line, i, previous, end_date, history, fields, atr_walk, number);
         } catch (const FatalError& error) {
+            writeBarWarnings(out, symb, settings, history, int16_t(i - 1));
             failAtLine(error, symb, next);
         }
         if (load != LineLoad::loaded) {
@@ -277,13 +285,17 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
             if (now >= next_poll) {
                 next_poll = now + kKeyPollInterval;
                 for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                    if (key == 'Q' || key == 'q') throw ProgramEnd{};
+                    if (key == 'Q' || key == 'q') {
+                        writeBarWarnings(out, symb, settings, history, i);
+                        throw ProgramEnd{};
+                    }
             }
         }
         i = checked16(i + 1);
         if (next >= lines.size()) break;
     }
     history.last_bar = int16_t(i - 1);
+    writeBarWarnings(out, symb, settings, history, history.last_bar);
 
     // A negative smoothing period is taken as 0: the average then raises it to 1.
     if (settings.ts_close_smoothing < 0) settings.ts_close_smoothing = 0;

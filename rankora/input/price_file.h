@@ -50,10 +50,11 @@ PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string
 // Loads the lines of SYMB.CSV up to the end date into the price history (already sized),
 // with zero closes repaired, the ATR ratio, the bar-check warnings and the smoothed close.
 // A file with a fault, in the lines loaded or in those after the end date, is not loaded:
-// the fault is returned, `last_bar` is 0 and the settings are left as they were (bar-check
-// warnings of the lines before the fault have been shown). Q pressed while it loads ends the
-// program. An empty file is the fatal error 62; any other fatal error names the file and the
-// line. The keyboard is looked at on the first line and then every few milliseconds.
+// the fault is returned, `last_bar` is 0, the settings are left as they were and nothing is
+// written. The bar-check warnings are written once the file is loaded (or before the program
+// ends at a fatal error or the Q key, for the bars loaded until then). Q pressed while it
+// loads ends the program. An empty file is the fatal error 62; any other fatal error names the file
+// and the line. The keyboard is looked at on the first line and then every few milliseconds.
 [[nodiscard]] PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
                                        const std::vector<std::string_view>& lines, float end_date,
                                        IndicatorSettings& settings, PriceHistory& history);

@@ -374,3 +374,32 @@ TEST(LastLinesFault, ThePreScanLooksAtTheLastTwoLinesAndThenAtTheWholeFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar check on a file that is refused, one that ends the program and one that loads.
+TEST(ReadPriceFile, BarCheckWarningsAreShownForAFileThatIsReadOnly) {
+    const std::string shadow = "1/5/2009,10,12,4,11,100";  // a BARLOW warning
+    const std::string warning = "       TEST, 01/05/2009, BARLOW < (0.50 x BODY LOW) @ 0.40\n";
+    auto checked = [](Loaded& run) {
+        run.settings.bar_check = 1;
+        run.settings.bar_check_multiplier = 2;
+    };
+    Loaded refused;
+    checked(refused);
+    EXPECT_TRUE(faultOf(refused, {shadow, "1/6/2009,10,12,9,11,100", "1/6/2009,1,1,1,1,1"}));
+    EXPECT_EQ(refused.console.output, "") << "nothing more than for a missing file";
+
+    Loaded fatal;
+    checked(fatal);
+    EXPECT_THROW(faultOf(fatal, {shadow, "1/6/2009,1,2,3,4,5,6,7,8,9,10"}), FatalError);
+    EXPECT_EQ(fatal.console.output, warning) << "the lines before the error are shown";
+
+    Loaded quit;
+    checked(quit);
+    quit.console.keys = {'Q'};
+    EXPECT_THROW(faultOf(quit, {shadow, "1/6/2009,10,12,9,11,100"}), ProgramEnd);
+    EXPECT_EQ(quit.console.output, warning) << "the line loaded before Q is shown";
+}
+
+}  // namespace
