@@ -279,16 +279,20 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         }
         previous = number;
         // Every few milliseconds the keys typed since are taken: Q or q ends the program,
-        // any other key is dropped. The clock itself is read on every 16th line only.
+        // any other key skips the pauses of the run. The clock itself is read on every 16th
+        // line only.
         if (i % 16 == 1) {
             double now = platform::monotonicSeconds();
             if (now >= next_poll) {
                 next_poll = now + kKeyPollInterval;
-                for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                    if (key == 'Q' || key == 'q') {
-                        writeBarWarnings(out, symb, settings, history, i);
-                        throw ProgramEnd{};
-                    }
+                try {
+                    for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+                        runKey(key);
+                } catch (const ProgramEnd&) {
+                    // Q: the warnings of the bars loaded so far, as a missing file shows none.
+                    writeBarWarnings(out, symb, settings, history, i);
+                    throw;
+                }
             }
         }
         i = checked16(i + 1);
