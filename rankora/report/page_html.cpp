@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/arith.h"
@@ -67,6 +68,17 @@ std::string after(const std::string& text, std::string_view label, std::string_v
     from += label.size();
     size_t to = end.empty() ? std::string::npos : text.find(end, from);
     return trimmed(std::string_view(text).substr(from, to == std::string::npos ? to : to - from));
+}
+
+// Writes the pieces one after the other.
+void put(ReportOut& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces)
+        writeText(out, piece);
+}
+
+// A small count (a width, a span) as text.
+std::string count(size_t value) {
+    return intText(int16_t(std::min<size_t>(value, 32767)));
 }
 
 PageCell plain(std::string text, Colour role = Colour::normal) {
@@ -164,31 +176,31 @@ std::string chartJson(const ChartBars& bars) {
 
 // A cell takes the colour of its first piece; a later piece of another colour gets its own
 // (few elements keep a page of a thousand rows quick to lay out and sort).
-void writeCell(std::ostream& out, const PageCell& cell) {
+void writeCell(ReportOut& out, const PageCell& cell) {
     Colour role = cell.pieces.empty() ? Colour::normal : cell.pieces.front().role;
-    out << "<td";
-    if (role != Colour::normal) out << " class=\"" << roleClass(role) << "\"";
-    out << '>';
+    put(out, {"<td"});
+    if (role != Colour::normal) put(out, {" class=\"", roleClass(role), "\""});
+    put(out, {">"});
     for (const PagePiece& piece : cell.pieces) {
         if (piece.role == role) {
-            out << htmlText(piece.text);
+            put(out, {htmlText(piece.text)});
             continue;
         }
         const char* own = piece.role == Colour::normal ? "n" : roleClass(piece.role);
-        out << "<span class=\"" << own << "\">" << htmlText(piece.text) << "</span>";
+        put(out, {"<span class=\"", own, "\">", htmlText(piece.text), "</span>"});
     }
-    out << "</td>";
+    put(out, {"</td>"});
 }
 
 constexpr int kSymbolCell = 2;
 
-void writeHeader(std::ostream& out, const RunState& run, const IndicatorSettings& settings,
+void writeHeader(ReportOut& out, const RunState& run, const IndicatorSettings& settings,
                  const RunTables& tables) {
     ReportLayout layout;
     const std::string& name = run.symdir_titles[run.symdir_choice];
-    out << "<header>\n<h1>" << htmlText(name) << "</h1>\n<dl>\n";
+    put(out, {"<header>\n<h1>", htmlText(name), "</h1>\n<dl>\n"});
     auto item = [&out](const char* term, const std::string& value) {
-        out << "<dt>" << term << "</dt><dd>" << value << "</dd>\n";
+        put(out, {"<dt>", term, "</dt><dd>", value, "</dd>\n"});
     };
     item("Sorted using", htmlText(sortedLabel(settings, run.sort_type)));
     item("Sorted column", htmlText(sortedColumnText(layout, run, settings, tables)));
@@ -196,37 +208,38 @@ void writeHeader(std::ostream& out, const RunState& run, const IndicatorSettings
                      htmlText(run.latest_date_text) + "</time>");
     item("Settings file", htmlText(run.settings_file));
     item("Report", htmlText(run.report_name));
-    out << "</dl>\n</header>\n";
+    put(out, {"</dl>\n</header>\n"});
 }
 
 // The rows are laid out as grids of fixed columns, each as wide as its longest text: a
 // browser then lays out a sorted table of a thousand rows without measuring every cell.
-void writeColumnWidths(std::ostream& out, const std::vector<size_t>& widths) {
-    out << "<style>\n#ranking tr { grid-template-columns:";
+void writeColumnWidths(ReportOut& out, const std::vector<size_t>& widths) {
+    put(out, {"<style>\n#ranking tr { grid-template-columns:"});
     for (size_t width : widths)
-        out << " calc(" << width << "ch + 14px)";
-    out << "; }\n</style>\n";
+        put(out, {" calc(", count(width), "ch + 14px)"});
+    put(out, {"; }\n</style>\n"});
 }
 
-void writeHeadings(std::ostream& out, const std::vector<PageHeading>& headings) {
-    out << "<thead>\n<tr class=\"groups\">";
+void writeHeadings(ReportOut& out, const std::vector<PageHeading>& headings) {
+    put(out, {"<thead>\n<tr class=\"groups\">"});
     for (size_t i = 0; i < headings.size();) {
         size_t span = 1;
         while (i + span < headings.size() && !headings[i].group.empty() &&
                headings[i + span].group == headings[i].group)
             ++span;
-        out << "<th";
+        put(out, {"<th"});
         if (span > 1)
-            out << " colspan=\"" << span << "\" style=\"grid-column: span " << span << "\"";
-        out << ">" << htmlText(headings[i].group) << "</th>";
+            put(out,
+                {" colspan=\"", count(span), "\" style=\"grid-column: span ", count(span), "\""});
+        put(out, {">", htmlText(headings[i].group), "</th>"});
         i += span;
     }
-    out << "</tr>\n<tr>";
+    put(out, {"</tr>\n<tr>"});
     for (const PageHeading& heading : headings) {
-        out << "<th" << (heading.numeric ? " class=\"num\"" : "") << ">" << htmlText(heading.name)
-            << "</th>";
+        put(out, {"<th", (heading.numeric ? " class=\"num\"" : ""), ">", htmlText(heading.name),
+                  "</th>"});
     }
-    out << "</tr>\n</thead>\n";
+    put(out, {"</tr>\n</thead>\n"});
 }
 
 }  // namespace
@@ -318,14 +331,13 @@ std::vector<PageCell> pageRow(ReportLayout& layout, const RunState& run,
     return cells;
 }
 
-void writePage(std::ostream& out, const RunState& run, const IndicatorSettings& settings,
+void writePage(ReportOut& out, const RunState& run, const IndicatorSettings& settings,
                const RunTables& tables) {
     const std::string& name = run.symdir_titles[run.symdir_choice];
-    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        << "<title>" << htmlText(run.report_name) << " - " << htmlText(name) << "</title>\n"
-        << "<style>\n"
-        << pageStyle() << "</style>\n";
+    put(out, {"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n",
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n",
+              "<title>", htmlText(run.report_name), " - ", htmlText(name), "</title>\n",
+              "<style>\n", pageStyle(), "</style>\n"});
     const int16_t processed = int16_t(run.sym - 1);
     const std::vector<PageHeading> headings = pageHeadings(settings, tables);
     std::vector<size_t> widths;
@@ -338,52 +350,53 @@ void writePage(std::ostream& out, const RunState& run, const IndicatorSettings& 
             widths[i] = std::max(widths[i], cells[i].text().size());
     }
     writeColumnWidths(out, widths);
-    out << "</head>\n<body>\n";
+    put(out, {"</head>\n<body>\n"});
     writeHeader(out, run, settings, tables);
 
     const bool charts = processed >= 1 && tables.charts.upper() >= processed;
-    out << "<p class=\"tools\"><label>Filter <input id=\"filter\" type=\"search\" "
-           "placeholder=\"symbol, description or category\"></label> <span id=\"shown\">"
-        << processed << " symbols</span>"
-        << (charts ? " <span class=\"hint\">Click a symbol for its chart, a heading to sort.</span>"
-                   : " <span class=\"hint\">Click a heading to sort.</span>")
-        << "</p>\n";
+    put(out,
+        {"<p class=\"tools\"><label>Filter <input id=\"filter\" type=\"search\" "
+         "placeholder=\"symbol, description or category\"></label> <span id=\"shown\">",
+         intText(processed), " symbols</span>",
+         (charts ? " <span class=\"hint\">Click a symbol for its chart, a heading to sort.</span>"
+                 : " <span class=\"hint\">Click a heading to sort.</span>"),
+         "</p>\n"});
 
-    out << "<table id=\"ranking\">\n";
+    put(out, {"<table id=\"ranking\">\n"});
     writeHeadings(out, headings);
-    out << "<tbody>\n";
+    put(out, {"<tbody>\n"});
     ReportLayout layout = pageRowsStart(run, settings);
     for (int16_t rank = 1; rank <= processed; ++rank) {
         std::vector<PageCell> cells = pageRow(layout, run, settings, tables, rank);
-        out << "<tr>";
+        put(out, {"<tr>"});
         for (size_t i = 0; i < cells.size(); ++i) {
             if (int(i) == kSymbolCell && charts) {
-                out << "<td><button type=\"button\" data-c=\"" << (rank - 1) << "\">"
-                    << htmlText(cells[i].text()) << "</button></td>";
+                put(out, {"<td><button type=\"button\" data-c=\"", intText(int16_t(rank - 1)),
+                          "\">", htmlText(cells[i].text()), "</button></td>"});
                 continue;
             }
             writeCell(out, cells[i]);
         }
-        out << "</tr>\n";
+        put(out, {"</tr>\n"});
     }
-    out << "</tbody>\n</table>\n";
+    put(out, {"</tbody>\n</table>\n"});
 
     if (charts) {
         const ColumnSpec& column = settings.columns[run.sort_column];
         std::string average = tables.col_label_tab[run.sort_column + 3] + " DAILY (" +
                               intText(checked16(int(column.period_bars) * column.days_per_bar)) +
                               " DAYS)";
-        out << "<section id=\"chart\" hidden data-average=\"" << htmlText(average)
-            << "\" data-channel=\"CHANNEL A (" << intText(settings.channel_period_a)
-            << ")\"></section>\n";
-        out << "<script id=\"chart-data\" type=\"application/json\">[\n";
+        put(out, {"<section id=\"chart\" hidden data-average=\"", htmlText(average),
+                  "\" data-channel=\"CHANNEL A (", intText(settings.channel_period_a),
+                  ")\"></section>\n"});
+        put(out, {"<script id=\"chart-data\" type=\"application/json\">[\n"});
         for (int16_t rank = 1; rank <= processed; ++rank) {
             const int16_t slot = tables.symbols[rank].sort_index;
-            out << chartJson(tables.charts[slot]) << (rank < processed ? ",\n" : "\n");
+            put(out, {chartJson(tables.charts[slot]), (rank < processed ? ",\n" : "\n")});
         }
-        out << "]</script>\n";
+        put(out, {"]</script>\n"});
     }
-    out << "<script>\n" << pageScript() << "</script>\n</body>\n</html>\n";
+    put(out, {"<script>\n", pageScript(), "</script>\n</body>\n</html>\n"});
 }
 
 std::string pageFileName(const std::string& report_name) {

@@ -4,10 +4,10 @@
 // is the text the report prints for it.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/text_out.h"
 #include "platform/console.h"
 #include "rankora/report/report_layout.h"
 #include "rankora/tables/run_state.h"
@@ -47,9 +47,9 @@ std::vector<PageCell> pageRow(ReportLayout& layout, const RunState& run,
                               const IndicatorSettings& settings, const RunTables& tables,
                               int16_t rank);
 
-// Writes the page of a ranked run to `out`. The charts are those the run kept (none when
-// the charts table is empty).
-void writePage(std::ostream& out, const RunState& run, const IndicatorSettings& settings,
+// Writes the page of a ranked run to `out` (into a file as it is formed when `out` has one). The
+// charts are those the run kept (none when the charts table is empty).
+void writePage(ReportOut& out, const RunState& run, const IndicatorSettings& settings,
                const RunTables& tables);
 
 // The page's file name for a report name: the name without its extension, then ".html".

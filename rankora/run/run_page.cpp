@@ -1,7 +1,5 @@
 #include "rankora/run/run_page.h"
 
-#include <sstream>
-
 #include "common/fatal.h"
 #include "platform/files.h"
 #include "rankora/report/page_html.h"
@@ -13,8 +11,8 @@ void keepRunCharts(RunTables& tables, int16_t symbol_count) {
 void writeRunPage(const RunState& state, const IndicatorSettings& settings,
                   const RunTables& tables) {
     std::string path = "OUT/" + pageFileName(state.report_name);
-    std::ostringstream page;
+    ReportOut page;
     writePage(page, state, settings, tables);
-    int error = platform::replaceFile(path, page.str());
+    int error = platform::replaceFile(path, page.text);
     if (error != 0) fatalError(error, "PAGE FILE " + path);
 }
