@@ -13,8 +13,9 @@
 // The first bar a chart of this history shows.
 int16_t firstChartBar(const PriceHistory& history);
 
-// The chart bars of the symbol in `history`; `trail` holds the stop levels the trailing stop
-// left from firstChartBar on (none when it was not computed). The settings are not changed.
+// The chart bars of the symbol in `history` with the daily average of column `sort_column`;
+// `trail` holds the stop levels the trailing stop left from firstChartBar on (none when it
+// was not computed). The settings are not changed.
 ChartBars computeChartBars(const PriceHistory& history, const IndicatorSettings& settings,
                            int16_t sort_column, const StopTrail& trail);
 

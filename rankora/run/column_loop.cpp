@@ -92,5 +92,6 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     storeTrailingStop(tables, sym,
                       computeTrailingStop(out, history, settings, chart ? &trail : nullptr));
     if (chart)
-        storeChartBars(tables, sym, computeChartBars(history, settings, state.sort_column, trail));
+        storeChartBars(tables, sym,
+                       computeChartBars(history, settings, tables.chart_column, trail));
 }

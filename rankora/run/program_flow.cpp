@@ -153,13 +153,13 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     state.symbol_count = countLines(state.symbol_list_file);
     readSettingsFile(state.settings_file, run.settings, run.tables, state.symbol_count);
     if (memory.force_quiet) run.settings.quiet = 1;
-    if (memory.html_page) keepRunCharts(run.tables, state.symbol_count);
     state.column_count = run.settings.column_count;
     sortColumnMenu(out, memory.sort, choice, run.settings, run.tables, state);
     sortTypeMenu(out, memory.sort, run.settings, state);
     reportNameQuestion(out, state);
     lineEnd(out);
     checkReportDirectory(state);
+    if (memory.html_page) keepRunCharts(run.tables, state);
 
     preScan(out, memory, state);
     state.csv_end_date_text = memory.csv_end_date_text;

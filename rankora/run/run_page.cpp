@@ -4,8 +4,9 @@
 #include "platform/files.h"
 #include "rankora/report/page_html.h"
 
-void keepRunCharts(RunTables& tables, int16_t symbol_count) {
-    tables.charts.size(symbol_count);
+void keepRunCharts(RunTables& tables, const RunState& state) {
+    tables.charts.size(state.symbol_count);
+    tables.chart_column = state.sort_column;
 }
 
 void writeRunPage(const RunState& state, const IndicatorSettings& settings,

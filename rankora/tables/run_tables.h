@@ -213,8 +213,9 @@ struct RunTables {
     FixedList<std::string, 8> not_included;
     int16_t not_included_next = 1;
     // The chart bars of every symbol, 0 to symbol_count; sized only for a run that writes
-    // its page, and empty otherwise.
+    // its page, and empty otherwise. The charts show the average of column chart_column.
     Table<ChartBars> charts;
+    int16_t chart_column = 0;
 };
 
 // The bytes the per-symbol, per-column and label tables take for symbol_count symbols and
