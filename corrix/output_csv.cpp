@@ -27,6 +27,8 @@ std::string outputCsvText(const PriceTable& table) {
 }
 
 void writeOutputCsv(const PriceTable& table) {
+    // Temporary files of OUTPUT.CSV that a corrix which no longer runs left behind.
+    platform::removeStaleTemporaries(".", kOutputFile);
     int error = platform::replaceFile(kOutputFile, outputCsvText(table));
     if (error != 0) {
         fatalError(error, std::string("WRITING ") + kOutputFile);

@@ -11,9 +11,9 @@
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
 #include "rankora/run/open_guard.h"
-#include "rankora/run/run_export.h"
-#include "rankora/run/run_report.h"
+#include "rankora/run/run_outputs.h"
 #include "rankora/run/settings_file.h"
+#include "rankora/tables/finite_results.h"
 
 namespace {
 
@@ -118,6 +118,7 @@ void symbolLoop(ConsoleOut& out, Run& run) {
                 SymbolResults& results = run.tables.symbols[state.sym];
                 results.range_bars = checked16(-(long long)results.range_bars);
             }
+            requireFiniteResults(run.tables, state.sym, run.settings.column_count);
             state.sym = checked16(state.sym + 1);
         }
         if (atEnd(list)) break;
@@ -141,7 +142,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     sortTypeMenu(out, memory.sort, run.settings, state);
     reportNameQuestion(out, state);
     lineEnd(out);
-    checkReportDirectory(state);
+    checkRunOutputs(state, memory);
 
     preScan(out, memory, state);
     state.csv_end_date_text = memory.csv_end_date_text;
@@ -149,8 +150,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
 
     symbolLoop(out, run);
 
-    writeRunReport(run.state, run.settings, run.tables);
-    if (memory.export_csv) writeRunExport(run.state, run.settings, run.tables);
+    writeRunOutputs(run.state, memory, run.settings, run.tables);
     lineEnd(out);
     lineEnd(out);
     writeText(out, " FOR RESULTS, READ ");

@@ -72,7 +72,7 @@ TEST(RankoraProgram, AReportNameOutsideOutIsRefusedAndTheCatalogIsKept) {
         EXPECT_NE(child.output.find(" FOR RESULTS, READ 01010101.TXT FILE IN 'OUT' DIRECTORY"),
                   std::string::npos);
         EXPECT_EQ(readFile("SYMDIR.DAT"), kSymdir);
-        EXPECT_EQ(namesIn("OUT"), std::set<std::string>{"01010101.TXT"});
+        EXPECT_EQ(namesIn("OUT"), (std::set<std::string>{".rankora.lock", "01010101.TXT"}));
     }
 }
 
@@ -171,7 +171,7 @@ TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
     }
 }
 
-TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbol) {
+TEST(RankoraProgram, AValueThatIsNotFiniteEndsTheRunWhenStoredNamingItsSymbol) {
     TempDir dir;
     makeWorkingDirectory();
     // Prices within the single range whose indicators are not.
@@ -186,9 +186,10 @@ TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbol) {
     startOnPipes(child, RANKORA_PATH, nullptr, kUpToTheName + "\n\n\n\n");
     waitForExit(child);
     EXPECT_EQ(exitStatus(child), 6);
-    // A column's value names the column too; a value of the symbol's own fields its symbol.
-    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nREPORT OF SYMBOL S2"), std::string::npos)
+    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nSYMBOL S2, COLUMN 1 "), std::string::npos)
         << child.output;
+    EXPECT_EQ(child.output.find("REPORT OF SYMBOL"), std::string::npos);
+    EXPECT_FALSE(fileExists("OUT/01010101.TXT"));
 }
 
 // Starts the program on a terminal of its own with a file-size limit of `bytes`.

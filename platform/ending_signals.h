@@ -1,0 +1,18 @@
+// The signals that end the program, and what a handler for them may do: every function here
+// is safe in a signal handler.
+#pragma once
+
+namespace platform {
+
+// Calls `use` for every signal whose default action ends the program and that can be
+// caught, the real-time ones included. SIGXFSZ is not among them (a write beyond the
+// file-size limit fails with an error the program reports), nor the stop key.
+void forEachEndingSignal(void (*use)(int signo));
+
+// Ends the program as the signal does by default, so the exit status tells the signal.
+void endAsSignalDoes(int signo);
+
+// Removes the temporary files of the outputs not yet committed (see files.h).
+void removeTemporaryFiles();
+
+}  // namespace platform
