@@ -80,6 +80,26 @@ void writeProgressLine(ConsoleOut& out, const std::string& symb, const std::stri
     pace(out);
 }
 
+// A failure of a symbol's computations that names nothing gets its place: the symbol, the
+// column being computed and, for a division by a DAYS_PER_BAR of 0, the settings record.
+void nameComputationFailure(FatalError& error, const Run& run) {
+    if (!error.detail.empty()) return;
+    const RunState& state = run.state;
+    const std::string symbol = "SYMBOL " + run.tables.symbol_text.at(state.sym, 1);
+    std::string place = symbol;
+    if (state.col >= 1 && state.col <= run.settings.column_count &&
+        run.settings.columns[state.col].period_bars != 0) {
+        const ColumnSpec& column = run.settings.columns[state.col];
+        place += ", COLUMN " + std::to_string(state.col);
+        if (error.number == kDivisionByZero && column.days_per_bar == 0) {
+            place = "SETTINGS FILE " + state.settings_file + " LINE " +
+                    std::to_string(column.record_line) + ", COLUMN " + std::to_string(state.col) +
+                    ": DAYS_PER_BAR 0 (" + symbol + ")";
+        }
+    }
+    error.detail = place;
+}
+
 void symbolLoop(ConsoleOut& out, Run& run) {
     RunState& state = run.state;
     ItemReader list;
@@ -110,7 +130,12 @@ void symbolLoop(ConsoleOut& out, Run& run) {
                 }
             }
             run.tables.sym_last_date[state.sym] = last_date;
-            runColumnLoop(out, run.history, run.settings, run.tables, state);
+            try {
+                runColumnLoop(out, run.history, run.settings, run.tables, state);
+            } catch (FatalError& error) {
+                nameComputationFailure(error, run);
+                throw;
+            }
             int16_t last = history.last_bar;
             if (history.bar_low[last] == history.bar_close[last] &&
                 history.bar_high[last] == history.bar_close[last] &&

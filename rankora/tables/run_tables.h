@@ -97,6 +97,7 @@ struct ColumnSpec {
     int16_t buy_count = 0;
     int16_t sell_count = 0;
     int16_t excluded_count = 0;
+    int record_line = 0;  // the line of the settings file where the column's record starts
 };
 
 // Every value of the indicator settings file.
