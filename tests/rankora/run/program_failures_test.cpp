@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/memory.h"
@@ -119,28 +121,75 @@ long runMeasured(Child& child, const std::string& input) {
 }
 
 TEST(RankoraProgram, RunTablesBeyondTheMachineEndWithError7BeforeTheMemoryIsTaken) {
-    if (platform::memoryCeiling() >= runTablesBytes(32767, 32767)) {
+    if (platform::memoryCeiling() >= runTablesBytes(32766, 32767)) {
         GTEST_SKIP() << "this machine could hold the tables";
     }
     TempDir dir;
     makeWorkingDirectory();
-    // 32767 columns whose records the file does not even hold, for 32767 symbols.
+    // 32767 columns whose records the file does not even hold, for 32766 symbols.
     writeFile("IND1.DAT", settingsFile(1, 1, "10,1,0.78,0,3,1,COLUMN\r\n"));
     std::string settings = readFile("IND1.DAT");
     settings.replace(settings.find("1,COLUMNS"), 9, "32767,COLUMNS");
     writeFile("IND1.DAT", settings);
     std::string list;
-    for (int s = 0; s < 32767; ++s)
+    for (int s = 0; s < 32766; ++s)
         list += "S1,SYMBOL,CAT\r\n";
     writeFile("LIST.TXT", list);
     Child child;
     long peak_kb = runMeasured(child, "\n\n");
     EXPECT_EQ(exitStatus(child), 7);
-    EXPECT_NE(child.output.find("ERROR #7: OUT OF MEMORY\nTHE RUN TABLES OF 32767 SYMBOLS AND "
+    EXPECT_NE(child.output.find("ERROR #7: OUT OF MEMORY\nTHE RUN TABLES OF 32766 SYMBOLS AND "
                                 "32767 COLUMNS NEED "),
               std::string::npos)
         << child.output;
     EXPECT_LT(peak_kb, 512 * 1024) << "the tables were taken";
+}
+
+// The line (from 1) of the file text where `what` starts.
+int lineOf(const std::string& text, const std::string& what) {
+    size_t at = text.find(what);
+    return at == std::string::npos
+               ? 0
+               : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+}
+
+// Fatal errors name their cause: the file, its line, the column, the symbol; and those that a
+// file shows on its face end the run before any price file is read.
+TEST(RankoraProgram, AFatalErrorNamesItsCause) {
+    std::string zero_dpb = settingsFile(1, 1, "10,0,0.78,0,3,1,COLUMN\r\n");
+    std::string long_list;
+    for (int s = 0; s < 32767; ++s)
+        long_list += "S1,SYMBOL,CAT\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int status;
+        std::string message;
+        bool before_reading;  // ends before the price files are read
+    };
+    const Case cases[] = {
+        {"DAYS_PER_BAR 0", [&] { writeFile("IND1.DAT", zero_dpb); }, 11,
+         "ERROR #11: DIVISION BY ZERO\nSETTINGS FILE IND1.DAT LINE " +
+             std::to_string(lineOf(zero_dpb, "10,0,")) +
+             ", COLUMN 1: DAYS_PER_BAR 0 (SYMBOL S1)\nENDING PROGRAM\n",
+         false},
+        {"symbol list of 32767 lines", [&] { writeFile("LIST.TXT", long_list); }, 6,
+         "ERROR #6: OVERFLOW\nSYMBOL LIST LIST.TXT HAS 32767 LINES, MORE THAN THE 32766 IT MAY "
+         "HOLD\nENDING PROGRAM\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeWorkingDirectory();
+        c.prepare();
+        Child child;
+        startOnPipes(child, RANKORA_PATH, nullptr, kUpToTheName + "\n\n\n\n");
+        waitForExit(child);
+        EXPECT_EQ(exitStatus(child), c.status);
+        EXPECT_NE(child.output.find(c.message), std::string::npos) << child.output;
+        EXPECT_EQ(child.output.find("READING") == std::string::npos, c.before_reading);
+    }
 }
 
 TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
