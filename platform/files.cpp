@@ -158,7 +158,6 @@ constexpr int kTemporarySlots = 16;
 constexpr size_t kTemporaryPathSize = 4096;
 char g_temporary_paths[kTemporarySlots][kTemporaryPathSize];
 volatile sig_atomic_t g_temporary_used[kTemporarySlots] = {};
-bool g_temporaries_guarded = false;
 
 void onEndSignalRemoving(int signo) {
     removeTemporaryFiles();
@@ -180,10 +179,8 @@ void guardSignal(int signo) {
 
 // Returns the slot that now holds the path, or -1 when the table is full.
 int registerTemporary(const std::string& path) {
-    if (!g_temporaries_guarded) {
-        forEachEndingSignal(guardSignal);
-        g_temporaries_guarded = true;
-    }
+    // Checked each time: a handler may have been put back to the default since.
+    forEachEndingSignal(guardSignal);
     for (int slot = 0; slot < kTemporarySlots; ++slot) {
         if (g_temporary_used[slot]) continue;
         memcpy(g_temporary_paths[slot], path.c_str(), path.size() + 1);
