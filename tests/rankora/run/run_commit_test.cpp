@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "rankora/tables/run_tables.h"
+#include "tests/support/rankora_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -82,8 +86,13 @@ pid_t startRun(const std::vector<std::string>& options, rlim_t limit_bytes = 0) 
             rlimit limit{limit_bytes, limit_bytes};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<std::string> words = {RANKORA_PATH, "--data",      "BIG",
-                                          "--settings", "INDFULL.DAT", "--quiet"};
+        // The universe and its six columns unless the options name others.
+        std::vector<std::string> words = {RANKORA_PATH, "--quiet"};
+        auto given = [&](const char* option) {
+            return std::find(options.begin(), options.end(), option) != options.end();
+        };
+        if (!given("--data")) words.insert(words.end(), {"--data", "BIG"});
+        if (!given("--settings")) words.insert(words.end(), {"--settings", "INDFULL.DAT"});
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& word : words)
@@ -245,6 +254,45 @@ TEST(RunCommit, TwoRunsAtOnceLeaveAPairOfOneRun) {
         EXPECT_TRUE(early_pair || late_pair);
         EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
     }
+}
+
+// The peak memory of a finished run with the export, in bytes.
+long long peakOfRun(const std::vector<std::string>& options) {
+    pid_t pid = startRun(options);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    EXPECT_EQ(exitCode(status), 0) << readFile("run.log");
+    return (long long)usage.ru_maxrss * 1024;
+}
+
+// The report and the export are written as they are formed: a run holds its tables and one
+// symbol's history, not its outputs, though they are many times the size of the tables.
+TEST(RunCommit, ARunHoldsItsTablesNotItsOutputs) {
+    TempDir dir;
+    makeUniverse(300);
+    const int columns = 150;
+    std::string records;
+    for (int c = 0; c < columns; ++c)
+        records +=
+            std::to_string(5 + c % 20) + ",1,0.78," + std::to_string(c % 3) + ",3,1,COLUMN\r\n";
+    writeFile("WIDE.DAT", settingsFile(1, columns, records));
+    writeFile("INDSETMN.DAT", "1\r\nINDFULL.DAT,1,SIX COLUMNS\r\nWIDE.DAT,1,WIDE\r\n");
+    writeFile("ONE.LST", "S0,SYMBOL 0,CAT\r\n");
+    writeFile("SYMDIR.DAT",
+              "1\r\nBIG,BIG.LST,BIG UNIVERSE\r\nONE,ONE.LST,ONE SYMBOL\r\nEXIT,NONE,EXIT\r\n");
+    // The program itself, one history and the output pieces: a run of one symbol.
+    fs::copy("BIG", "ONE", fs::copy_options::recursive);
+    std::vector<std::string> one = {"--report", "ONE.TXT", "--export", "--settings",
+                                    "WIDE.DAT", "--data",  "ONE"};
+    std::vector<std::string> all = {"--report", "ALL.TXT", "--export", "--settings", "WIDE.DAT"};
+    long long base = peakOfRun(one);
+    long long peak = peakOfRun(all);
+    long long tables = (long long)runTablesBytes(300, columns);
+    long long outputs = (long long)(fs::file_size("OUT/ALL.TXT") + fs::file_size("OUT/ALL.csv"));
+    ASSERT_GT(outputs, 4 * tables) << "outputs small enough to fit anyway";
+    EXPECT_LT(peak - base, tables * 3 / 2)
+        << "peak " << peak << ", base " << base << ", tables " << tables << ", outputs " << outputs;
 }
 
 }  // namespace
