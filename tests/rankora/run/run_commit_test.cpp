@@ -269,6 +269,13 @@ long long peakOfRun(const std::vector<std::string>& options) {
 // The report and the export are written as they are formed: a run holds its tables and one
 // symbol's history, not its outputs, though they are many times the size of the tables.
 TEST(RunCommit, ARunHoldsItsTablesNotItsOutputs) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory for a while";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory for a while";
+#endif
+#endif
     TempDir dir;
     makeUniverse(300);
     const int columns = 150;
