@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "common/number_text.h"
 #include "rankora/report/report_layout.h"
 
 namespace {
@@ -25,11 +26,13 @@ struct Row {
     }
     void add(const char* field) { add(std::string(field)); }
     void add(float value) {
+        requireWritableNumber(value);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         add(std::string(buffer, result.ptr));
     }
     void add(double value) {
+        requireWritableNumber(value);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         add(std::string(buffer, result.ptr));
