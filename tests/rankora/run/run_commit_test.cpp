@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "rankora/tables/run_tables.h"
+#include "tests/support/pty_child.h"
 #include "tests/support/rankora_texts.h"
 #include "tests/support/temp_dir.h"
 
@@ -206,6 +207,38 @@ TEST(RunCommit, AnEndingSignalBetweenTheWritesLeavesTheEarlierPair) {
         EXPECT_TRUE(readFile("OUT/R.csv") == kEarlierExport);
         EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
     }
+}
+
+// On a terminal the terminal's own handler ends the run: it removes the temporary files and
+// puts the terminal back as it found it.
+TEST(RunCommit, AnEndingSignalOnATerminalRemovesTheTemporaryFilesToo) {
+    TempDir dir;
+    makeUniverse(400);
+    putEarlierPair();
+    Child child;
+    termios before{};
+    Launch launch;
+    launch.arguments = {"--no-pace", "--data",   "BIG",   "--settings", "INDFULL.DAT",
+                        "--quiet",   "--report", "R.TXT", "--export"};
+    startInTerminal(child, RANKORA_PATH, nullptr, before, Setup::alone, launch);
+    bool sent = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!sent && std::chrono::steady_clock::now() < deadline) {
+        readMore(child, 0);  // the progress lines must not fill the terminal
+        if (anyTemporaryOf("R.csv")) {
+            kill(child.pid, SIGTERM);
+            sent = true;
+        }
+    }
+    ASSERT_TRUE(sent) << child.output;
+    waitForExit(child);
+    EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGTERM);
+    termios after{};
+    tcgetattr(child.terminal_fd, &after);
+    expectSameSettings(before, after);
+    EXPECT_TRUE(readFile("OUT/R.TXT") == kEarlierReport);
+    EXPECT_TRUE(readFile("OUT/R.csv") == kEarlierExport);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
 }
 
 // A killed run cannot clean up; the next run removes what it left and writes its pair.
