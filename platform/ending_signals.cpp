@@ -30,7 +30,7 @@ void forEachEndingSignal(void (*use)(int signo)) {
         use(signo);
 }
 
-void endAsSignalDoes(int signo) {
+void raiseWithDefaultAction(int signo) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);

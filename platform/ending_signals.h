@@ -9,8 +9,9 @@ namespace platform {
 // file-size limit fails with an error the program reports), nor the stop key.
 void forEachEndingSignal(void (*use)(int signo));
 
-// Ends the program as the signal does by default, so the exit status tells the signal.
-void endAsSignalDoes(int signo);
+// Gives the signal its default action and raises it: an ending signal ends the program so
+// that the exit status tells the signal; the stop key stops it until it is continued.
+void raiseWithDefaultAction(int signo);
 
 // Removes the temporary files of the outputs not yet committed (see files.h).
 void removeTemporaryFiles();

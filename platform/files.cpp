@@ -161,7 +161,7 @@ volatile sig_atomic_t g_temporary_used[kTemporarySlots] = {};
 
 void onEndSignalRemoving(int signo) {
     removeTemporaryFiles();
-    endAsSignalDoes(signo);
+    raiseWithDefaultAction(signo);
 }
 
 // A signal that still has its default action gets a handler that removes the temporary

@@ -94,7 +94,7 @@ void installStopHandler() {
 void onStopSignal(int signo) {
     int saved_errno = errno;
     leaveTerminal();
-    endAsSignalDoes(signo);
+    raiseWithDefaultAction(signo);
     // Here the process has been continued (or the stop was discarded).
     installStopHandler();
     pid_t group = tcgetpgrp(STDIN_FILENO);
@@ -113,7 +113,7 @@ void onEndSignal(int signo) {
     leaveTerminal();
     g_reset_colour = 0;
     g_keyboard_changed = 0;
-    endAsSignalDoes(signo);
+    raiseWithDefaultAction(signo);
 }
 
 void installHandler(int signo) {
