@@ -3,6 +3,8 @@
 // run is the one the options --data FUZZ --settings FUZZ.DAT make, with the export, in a
 // scratch directory: catalogs, symbol list, every indicator, the ranking, the report and
 // the export committed into OUT.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "fuzz/fuzz_support.h"
@@ -27,7 +29,7 @@ void prepareDirectory() {
     writeWhole("SYMDIR.DAT", "1\r\nFUZZ,FUZZ.LST,FUZZ DATA\r\nEXIT,NONE,EXIT PROGRAM\r\n");
     writeWhole("INDSETMN.DAT", "1\r\nFUZZ.DAT,1,FUZZ SETTINGS\r\n");
     writeWhole("FUZZ.LST", "S1,FIRST,ONE\r\nS2,SECOND,TWO\r\nS3,THIRD,ONE\r\n");
-    if (std::system("mkdir -p FUZZ OUT") != 0) abort();
+    if (mkdir("FUZZ", 0777) != 0 || mkdir("OUT", 0777) != 0) abort();
     setPacing(false);
     prepared = true;
 }
