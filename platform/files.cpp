@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -184,6 +185,8 @@ int registerTemporary(const std::string& path) {
     for (int slot = 0; slot < kTemporarySlots; ++slot) {
         if (g_temporary_used[slot]) continue;
         memcpy(g_temporary_paths[slot], path.c_str(), path.size() + 1);
+        // The path is complete before a handler can see the slot in use.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         g_temporary_used[slot] = 1;
         return slot;
     }
