@@ -5,8 +5,9 @@
 namespace platform {
 
 // Calls `use` for every signal whose default action ends the program and that can be
-// caught, the real-time ones included. SIGXFSZ is not among them (a write beyond the
-// file-size limit fails with an error the program reports), nor the stop key.
+// caught, the real-time ones included. SIGXFSZ and SIGPIPE are not among them (the console
+// ignores them: a write beyond the file-size limit or to a closed pipe fails with an error
+// instead), nor the stop key.
 void forEachEndingSignal(void (*use)(int signo));
 
 // Gives the signal its default action and raises it: an ending signal ends the program so

@@ -434,6 +434,16 @@ bool isDirectory(const std::string& name) {
     return directoryExists(resolvePath(name));
 }
 
+std::string currentDirectory() {
+    std::string path(256, '\0');
+    while (getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE || path.size() > (1u << 20)) return ".";
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find('\0'));
+    return path;
+}
+
 int probeReplace(const std::string& name) {
     if (unusableName(name)) return kBadFileName;
     std::string path = resolvePath(name);
@@ -623,6 +633,12 @@ void removeStaleTemporaries(const std::string& directory, const std::string& tar
         struct stat info {};
         if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(name.c_str());
     }
+}
+
+void removeStaleTemporariesOf(const std::string& name) {
+    if (unusableName(name)) return;
+    std::string path = resolvePath(name);
+    removeStaleTemporaries(containingDirectory(path), baseName(path));
 }
 
 }  // namespace platform

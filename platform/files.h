@@ -86,9 +86,14 @@ void discardPendingFile(PendingFile& file);
 // Removes the temporary files of the outputs of `target_base` (all outputs when it is empty)
 // in the directory that were left by a program that no longer runs.
 void removeStaleTemporaries(const std::string& directory, const std::string& target_base = {});
+// The same for the outputs of the named file, in its directory.
+void removeStaleTemporariesOf(const std::string& name);
 
 // True when the name resolves to an existing directory.
 bool isDirectory(const std::string& name);
+
+// The directory the program works in, as an absolute path ("." when it cannot be told).
+std::string currentDirectory();
 
 // Whether replaceFile could create its temporary file next to the named target: creates
 // and removes a probe file in the target's directory. Returns 0, or the error number that

@@ -55,7 +55,10 @@ std::string outputPath(const RunOutput& output, const RunState& state) {
 
 void requireOutDirectory() {
     if (!platform::isDirectory(kOutDirectory))
-        fatalError(platform::kPathNotFound, "DIRECTORY " + std::string(kOutDirectory));
+        fatalError(platform::kPathNotFound,
+                   "DIRECTORY OUT (" + platform::currentDirectory() + "/" + kOutDirectory +
+                       ") IS MISSING\nCREATE IT (mkdir OUT), OR START RANKORA IN THE FOLDER "
+                       "THAT HOLDS OUT AND THE CATALOGS");
 }
 
 }  // namespace
