@@ -286,6 +286,67 @@ struct SignalsHeld {
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 };
 
+// A second name for the file that a target replaces, ".NAME.old.PID.N.tmp" beside it, so
+// that a commit that fails half way can put it back. Empty when the target is no regular
+// file or the file system takes no second name.
+std::string keepEarlier(const std::string& target) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    std::string directory = containingDirectory(target);
+    std::string stem = (directory == "." ? std::string() : directory + "/") +
+                       temporaryStem(baseName(target)) + "old." + std::to_string(getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem + std::to_string(attempt) + ".tmp";
+        if (link(target.c_str(), name.c_str()) == 0) return name;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+// Renames every temporary file over its target. When one fails, the targets already
+// replaced get their earlier files back (or go, where there was none), so that every target
+// is as it was; only an earlier file that the file system let keep no second name (no hard
+// links there, or one the user may not link) stays replaced. Returns 0 or the error number;
+// `failed` is the file it concerns.
+int renameAll(std::vector<PendingFile>& files, size_t& failed) {
+    std::vector<std::string> earlier(files.size());
+    std::vector<bool> existed(files.size());
+    for (size_t k = 0; k < files.size(); ++k) {
+        struct stat info {};
+        existed[k] = lstat(files[k].target.c_str(), &info) == 0;
+        earlier[k] = keepEarlier(files[k].target);
+    }
+    int error = 0;
+    size_t renamed = 0;
+    for (; renamed < files.size(); ++renamed) {
+        PendingFile& file = files[renamed];
+        if (rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+            error = errorNumber(errno, file.target);
+            failed = renamed;
+            break;
+        }
+    }
+    if (error != 0) {
+        for (size_t k = 0; k < renamed; ++k) {
+            // A file that could not be kept under a second name stays replaced.
+            if (!existed[k]) {
+                unlink(files[k].target.c_str());
+            } else if (!earlier[k].empty() &&
+                       rename(earlier[k].c_str(), files[k].target.c_str()) == 0) {
+                earlier[k].clear();
+            }
+        }
+    }
+    for (size_t k = 0; k < renamed; ++k) {
+        releaseTemporary(files[k].slot);
+        files[k].slot = -1;
+        files[k].temporary.clear();
+    }
+    for (const std::string& name : earlier)
+        if (!name.empty()) unlink(name.c_str());
+    return error;
+}
+
 }  // namespace
 
 std::string resolvePath(const std::string& name) {
@@ -586,17 +647,7 @@ int commitPendingFiles(std::vector<PendingFile>& files, const std::string& lock_
                 failed = k;
             }
         }
-        for (size_t k = 0; k < files.size() && error == 0; ++k) {
-            PendingFile& file = files[k];
-            if (rename(file.temporary.c_str(), file.target.c_str()) != 0) {
-                error = errorNumber(errno, file.target);
-                failed = k;
-                break;
-            }
-            releaseTemporary(file.slot);
-            file.slot = -1;
-            file.temporary.clear();
-        }
+        if (error == 0) error = renameAll(files, failed);
     }
     if (error != 0) {
         for (PendingFile& file : files)
@@ -624,7 +675,12 @@ void removeStaleTemporaries(const std::string& directory, const std::string& tar
         std::string base;
         long long pid = 0;
         if (!parseTemporaryName(entry->d_name, base, pid)) continue;
-        if (!wanted.empty() && !equalIgnoringCase(wanted, base.c_str())) continue;
+        if (!wanted.empty() && !equalIgnoringCase(wanted, base.c_str())) {
+            // The earlier file a commit keeps under a second name belongs to the target too.
+            bool kept = base.size() > 4 && base.compare(base.size() - 4, 4, ".old") == 0 &&
+                        equalIgnoringCase(wanted, base.substr(0, base.size() - 4).c_str());
+            if (!kept) continue;
+        }
         if (pid == getpid() || !processGone(pid)) continue;
         stale.push_back(path + "/" + entry->d_name);
     }

@@ -400,6 +400,45 @@ TEST_F(FilesTest, FilesCommittedTogetherStandOrFallTogether) {
     }
 }
 
+// A rename that fails after an earlier one succeeded: the earlier target gets its old file
+// back, so the pair still stands or falls together. The second directory stops taking new
+// names once the files are written; root ignores that, so the commit runs as nobody.
+TEST_F(FilesTest, ACommitThatFailsHalfWayPutsTheEarlierFilesBack) {
+    fs::create_directory(at("A"));
+    fs::create_directory(at("B"));
+    put("A/FIRST.TXT", "old first");
+    put("B/SECOND.CSV", "old second");
+    chmod(dir.c_str(), 0755);
+    // The user's own files, which the commit may give a second name.
+    if (geteuid() == 0) {
+        for (const char* name : {"A", "B", "A/FIRST.TXT", "B/SECOND.CSV"})
+            if (chown(at(name).c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no chown";
+    }
+    const std::string first = at("A/FIRST.TXT"), second = at("B/SECOND.CSV");
+    const std::string lock = at("A/.lock"), second_dir = at("B");
+    int result = inUnprivilegedChild([&] {
+        std::vector<platform::PendingFile> files(2);
+        if (platform::beginPendingFile(first, files[0]) != 0) return 200;
+        if (platform::beginPendingFile(second, files[1]) != 0) return 201;
+        platform::writePending(files[0], "new first");
+        platform::writePending(files[1], "new second");
+        chmod(second_dir.c_str(), 0555);
+        size_t failed = 99;
+        int error = platform::commitPendingFiles(files, lock, failed);
+        chmod(second_dir.c_str(), 0755);
+        return failed == 1 ? error : 202;
+    });
+    if (result == 255) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(result, platform::kPermissionDenied);
+    EXPECT_EQ(get("A/FIRST.TXT"), "old first");
+    EXPECT_EQ(get("B/SECOND.CSV"), "old second");
+    EXPECT_EQ(entries("A"), (std::vector<std::string>{".lock", "FIRST.TXT"}));
+    // The temporary file in the directory that took no change stays until a later program
+    // finds it after this one has ended.
+    platform::removeStaleTemporaries(at("B"));
+    EXPECT_EQ(entries("B"), std::vector<std::string>{"SECOND.CSV"});
+}
+
 TEST_F(FilesTest, NamesOfOutputsAreCheckedBeforeAnythingIsWritten) {
     fs::create_directory(at("TAKEN"));
     EXPECT_EQ(platform::checkOutputName(at("NEW.TXT")), 0);
