@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/calendar.h"
+#include "common/number_text.h"
 #include "rankora/report/companion_name.h"
 #include "rankora/report/report_header.h"
 #include "rankora/report/report_layout.h"
@@ -29,11 +30,13 @@ struct Row {
     }
     void add(const char* field) { add(std::string(field)); }
     void add(float value) {
+        requireWritableNumber(value);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         add(std::string(buffer, result.ptr));
     }
     void add(double value) {
+        requireWritableNumber(value);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         add(std::string(buffer, result.ptr));
@@ -49,7 +52,12 @@ struct Row {
             add(value);
     }
     void addDate(double date_number, bool present) {
-        add(present ? isoDateText(dateTextOfNumber(date_number)) : std::string());
+        if (!present) {
+            add("");
+            return;
+        }
+        requireWritableNumber(date_number);
+        add(isoDateText(dateTextOfNumber(date_number)));
     }
 };
 
@@ -175,9 +183,9 @@ std::string rankPercentText(ReportLayout& layout, const std::string& signal_text
 
 }  // namespace
 
-std::string exportText(const RunState& state, const IndicatorSettings& settings,
-                       const RunTables& tables) {
-    std::string text;
+namespace {
+
+Row headerRow() {
     Row header;
     for (const char* name : {"run", "data_date", "symbol", "description", "category", "rank",
                              "rank_pct", "column", "label"})
@@ -192,8 +200,44 @@ std::string exportText(const RunState& state, const IndicatorSettings& settings,
         header.add("bb_pct_" + std::to_string(k));
     for (int k = 1; k <= 6; ++k)
         header.add("bb_pct_prev_" + std::to_string(k));
-    text += header.text + "\r\n";
+    return header;
+}
 
+// What every row of a ranked symbol starts with besides its own texts.
+struct RowPlace {
+    const std::string& run_name;
+    const std::string& data_date;
+    int rank;
+    const std::string& rank_pct;
+};
+
+// The row of the symbol in `slot` at its place in the ranking, for its column `col`.
+Row valueRow(const RunTables& tables, const RowPlace& place, int16_t slot, int col) {
+    Row row;
+    row.add(place.run_name);
+    row.add(place.data_date);
+    row.add(tables.symbol_text.at(slot, 1));
+    row.add(tables.symbol_text.at(slot, 2));
+    row.add(tables.symbol_text.at(slot, 3));
+    row.add(place.rank);
+    row.add(place.rank_pct);
+    row.add(col);
+    row.add(tables.col_label_tab[col + 3]);
+    addColumnValues(row, tables.cells.at(slot, col), tables.symbol_text.at(slot, col + 3));
+    addSymbolValues(row, tables.symbols[slot]);
+    return row;
+}
+
+void writeRow(ReportOut& out, const Row& row) {
+    writeText(out, row.text);
+    lineEnd(out);
+}
+
+}  // namespace
+
+void writeExport(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
+                 const RunTables& tables) {
+    writeRow(out, headerRow());
     int processed = state.sym - 1;
     int active = activeColumnCount(settings);
     const std::string& run_name = state.symdir_titles[state.symdir_choice];
@@ -204,23 +248,16 @@ std::string exportText(const RunState& state, const IndicatorSettings& settings,
         int16_t slot = tables.symbols[rank].sort_index;
         std::string rank_pct =
             rankPercentText(layout, tables.symbol_text.at(slot, state.sort_column + 3));
-        for (int col = 1; col <= active; ++col) {
-            Row row;
-            row.add(run_name);
-            row.add(data_date);
-            row.add(tables.symbol_text.at(slot, 1));
-            row.add(tables.symbol_text.at(slot, 2));
-            row.add(tables.symbol_text.at(slot, 3));
-            row.add(rank);
-            row.add(rank_pct);
-            row.add(col);
-            row.add(tables.col_label_tab[col + 3]);
-            addColumnValues(row, tables.cells.at(slot, col), tables.symbol_text.at(slot, col + 3));
-            addSymbolValues(row, tables.symbols[slot]);
-            text += row.text + "\r\n";
-        }
+        for (int col = 1; col <= active; ++col)
+            writeRow(out, valueRow(tables, {run_name, data_date, rank, rank_pct}, slot, col));
     }
-    return text;
+}
+
+std::string exportText(const RunState& state, const IndicatorSettings& settings,
+                       const RunTables& tables) {
+    ReportOut out;
+    writeExport(out, state, settings, tables);
+    return out.text;
 }
 
 std::string exportFileName(const std::string& report_name) {
