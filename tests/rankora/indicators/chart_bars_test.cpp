@@ -61,7 +61,8 @@ TEST(ChartBars, TheLastBarsWithTheirAverageChannelAndStop) {
             SCOPED_TRACE(b);
             EXPECT_EQ(chart.close[i], history.bar_close[b]);
             int16_t n = 20;
-            EXPECT_EQ(chart.average[i], b < 20 ? 0.0f : moving_average(0, n, 0.5f, history.bar_close, b));
+            EXPECT_EQ(chart.average[i],
+                      b < 20 ? 0.0f : moving_average(0, n, 0.5f, history.bar_close, b));
             PriceChannel channel = priceChannel(history, b, 15, 1);
             EXPECT_EQ(chart.channel_high[i], b <= 15 ? 0.0f : channel.high);
             EXPECT_EQ(chart.channel_low[i], b <= 15 ? 0.0f : channel.low);
