@@ -37,7 +37,8 @@ void makeUniverse(int symbols) {
     writeFile("INDSETMN.DAT", "1\r\nINDFULL.DAT,1,SIX COLUMNS\r\n");
     std::string list;
     for (int s = 0; s < symbols; ++s) {
-        std::string symb = "S" + std::to_string(s);
+        std::string symb(1, 'S');
+        symb += std::to_string(s);
         list += symb + ",SYMBOL " + std::to_string(s) + ",CAT\r\n";
         std::string prices;
         for (int day = 0; day < 90; ++day) {
