@@ -2,6 +2,7 @@
 
 #include "common/arith.h"
 #include "common/console_input.h"
+#include "common/fatal.h"
 #include "common/number_text.h"
 #include "common/numeric_value.h"
 #include "platform/clock.h"
@@ -13,6 +14,8 @@ float pace_mark = 0;
 bool pacing = true;
 
 constexpr double kPaceInterval = 0.0707;
+// The keyboard is looked at no more often than this while files load.
+constexpr double kKeyPollInterval = 0.004;
 
 float clockReading() {
     return float(platform::secondsSinceMidnight());
@@ -61,6 +64,18 @@ void pace(ConsoleOut& out) {
         platform::waitBriefly();
     }
     pace_mark = clockReading();
+}
+
+bool paceWaits(const ConsoleOut& out) {
+    return pacing && out.console->watched();
+}
+
+void takeTypedKeys(ConsoleOut& out, double& next_poll) {
+    double now = platform::monotonicSeconds();
+    if (now < next_poll) return;
+    next_poll = now + kKeyPollInterval;
+    for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+        if (key == 'Q' || key == 'q') throw ProgramEnd{};
 }
 
 void setPacing(bool on) {

@@ -20,6 +20,12 @@ void askText(ConsoleOut& out, std::string& value);
 // Waits until at least 0.0707 seconds have passed since the previous pace; only when
 // somebody types and watches at the console, and pacing is on.
 void pace(ConsoleOut& out);
+// True when pace waits on this console: pacing is on and somebody watches.
+bool paceWaits(const ConsoleOut& out);
+// The keys typed since are taken, unless the last look (next_poll set to a few milliseconds
+// after it on the monotonic clock) was too recent: Q or q ends the program, any other key is
+// dropped.
+void takeTypedKeys(ConsoleOut& out, double& next_poll);
 // Pacing is on when the program starts; --no-pace turns it off.
 void setPacing(bool on);
 // Starts the pace mark at midnight again (program start, tests).

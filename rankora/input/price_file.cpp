@@ -6,7 +6,6 @@
 #include "common/calendar.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"
-#include "platform/clock.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_runs.h"
@@ -53,9 +52,6 @@ void lineDate(std::string_view text, std::string& date, float& number) {
     date = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
     number = dateNumber(date);
 }
-
-// The keyboard is looked at no more often than this while a file loads.
-constexpr double kKeyPollInterval = 0.004;
 
 void writeBarWarning(ConsoleOut& out, const std::string& symb, const std::string& date,
                      const char* what, float limit, const char* body, float ratio) {
@@ -172,14 +168,7 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
         if (!loaded) break;
         // Every few milliseconds the keys typed since are taken: Q or q ends the program,
         // any other key is dropped. The clock itself is read on every 16th line only.
-        if (i % 16 == 1) {
-            double now = platform::monotonicSeconds();
-            if (now >= next_poll) {
-                next_poll = now + kKeyPollInterval;
-                for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                    if (key == 'Q' || key == 'q') throw ProgramEnd{};
-            }
-        }
+        if (i % 16 == 1) takeTypedKeys(out, next_poll);
         i = checked16(i + 1);
         if (next >= lines.size()) break;
     }

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const kValueOptions[] = {"--data",      "--settings", "--sort-column",
-                                     "--sort-type", "--report",   "--end-date"};
+const char* const kValueOptions[] = {"--data",   "--settings", "--sort-column", "--sort-type",
+                                     "--report", "--end-date", "--jobs"};
 
 // A catalog name as the user means it: blanks around it, case and the kind of directory
 // separator do not count, nor does a separator at the end.
@@ -85,6 +85,14 @@ std::string checkedEntry(const std::optional<std::string>& given, int fallback, 
     return std::to_string(*value);
 }
 
+// The count of --jobs: a whole number from 1 to 1024.
+int jobsOption(const std::string& value) {
+    std::optional<int> jobs = smallNumber(value);
+    if (!jobs || *jobs < 1 || *jobs > 1024)
+        usage("--jobs", "'" + value + "' is not a number from 1 to 1024");
+    return *jobs;
+}
+
 }  // namespace
 
 bool isRunOption(const std::string& argument) {
@@ -124,6 +132,8 @@ BatchOptions parseRunOptions(const std::vector<std::string>& arguments) {
         } else if (option == "--settings") {
             options.settings = value;
             has_settings = true;
+        } else if (option == "--jobs") {
+            options.jobs = jobsOption(value);
         } else {
             has_other = true;
             if (option == "--sort-column") options.sort_column = value;

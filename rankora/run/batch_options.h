@@ -15,6 +15,7 @@ struct BatchOptions {
     bool quiet = false;       // no detail lines, whatever the settings file says
     bool export_csv = false;  // every run also writes its values as CSV
     bool no_pace = false;     // no pause between progress lines
+    int jobs = 0;             // threads that compute symbols; 0: one per core
 };
 
 // A wrong command line; the message names the option.
