@@ -83,8 +83,8 @@ struct RankCounts {
     }
 };
 
-// The order the exchange sort leaves, formed in n log n steps (the keys hold no NaN). Its
-// first pass carries the smallest key to the front, setting down each key it passes on at the
+// The order the exchange sort leaves, formed without comparing every pair (the keys hold no NaN).
+// Its first pass carries the smallest key to the front, setting down each key it passes on at the
 // place of the next smaller one. From then on pass i finds positions 1 to i - 1 in falling
 // order and inserts the key of position i after the keys equal to it; every run of equal keys
 // behind it moves up one place, its first member going to the run's end, and the smallest key
