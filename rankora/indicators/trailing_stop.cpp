@@ -112,26 +112,28 @@ float logReturn(const Series& close, int i) {
     return float(std::log(now / before));
 }
 
-// The volatility of the n returns ending at each of `count` bars from b on (count 1 to
-// kSideBySide), each window's sums formed in the plain order; the windows are summed side by
-// side, so that one sum's additions do not wait for each other.
+// The volatility of the n returns ending at each of Count bars from b on, each window's sums
+// formed in the plain order; the windows are summed side by side, so that one sum's additions
+// do not wait for each other.
 constexpr int kSideBySide = 8;
 
-void volatilitiesFrom(const std::vector<float>& returns, int n, int b, int count, float* into) {
-    float sums[kSideBySide] = {}, squares[kSideBySide] = {};
-    float means[kSideBySide];
+template <int Count>
+void volatilitiesFrom(const std::vector<float>& returns, int n, int b, float* into) {
+    float sums[Count] = {}, squares[Count] = {};
+    float means[Count];
+    const float* first = returns.data() + (b - n + 1);
     for (int i = 0; i < n; ++i)
-        for (int w = 0; w < count; ++w)
-            sums[w] = float(double(sums[w]) + double(returns[size_t(b + w - n + 1 + i)]));
-    for (int w = 0; w < count; ++w)
+        for (int w = 0; w < Count; ++w)
+            sums[w] = float(double(sums[w]) + double(first[i + w]));
+    for (int w = 0; w < Count; ++w)
         means[w] = float(double(sums[w]) / double(n));
     for (int i = 0; i < n; ++i) {
-        for (int w = 0; w < count; ++w) {
-            double deviation = double(returns[size_t(b + w - n + 1 + i)]) - double(means[w]);
+        for (int w = 0; w < Count; ++w) {
+            double deviation = double(first[i + w]) - double(means[w]);
             squares[w] = float(double(squares[w]) + deviation * deviation);
         }
     }
-    for (int w = 0; w < count; ++w)
+    for (int w = 0; w < Count; ++w)
         into[w] = float(100 * std::sqrt(double(squares[w]) / double(n - 1)));
 }
 
@@ -179,7 +181,7 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
     auto volatility = [&](int b) {
         if (returns.empty() || b - n < 0) return historicVolatility(n, close, int16_t(b));
         float value = 0;
-        volatilitiesFrom(returns, n, b, 1, &value);
+        volatilitiesFrom<1>(returns, n, b, &value);
         return value;
     };
     if (type == "HV" && !returns.empty()) {
@@ -189,8 +191,11 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
                 continue;
             }
             float values[kSideBySide];
-            int count = std::min(kSideBySide, history.last_bar - b + 1);
-            volatilitiesFrom(returns, n, b, count, values);
+            int count = history.last_bar - b + 1 >= kSideBySide ? kSideBySide : 1;
+            if (count == kSideBySide)
+                volatilitiesFrom<kSideBySide>(returns, n, b, values);
+            else
+                volatilitiesFrom<1>(returns, n, b, values);
             for (int w = 0; w < count; ++w)
                 distance[b + w] = float(multiplier * double(values[w]));
             b += count - 1;
