@@ -107,6 +107,7 @@ struct SettingsChange {
     int column_days = 0;
     int stoc_period = 0;
     std::string stop = "SD,20,2.5,10,3";
+    std::string macd_columns = "0,1.0,1";  // fast factor, multiplier, kind (0 ewma, 1 ema)
 };
 
 // The settings of `columns` columns, quiet, with every averaging kind among the columns.
@@ -133,8 +134,8 @@ std::string settingsText(int columns, const SettingsChange& change = {}) {
         }
     }
     return "21,AVG DAYS\r\n1,ROC TOTAL\r\n1,MA_W DATA\r\n1,QUIET\r\n0,2.0,BAR CHECK\r\n"
-           "1,SORT TYPE\r\n0,1.0,1,MACD COLUMNS\r\n" +
-           change.stop +
+           "1,SORT TYPE\r\n" +
+           change.macd_columns + ",MACD COLUMNS\r\n" + change.stop +
            ",TRAILING STOP\r\n"
            "5,TS CLOSE SMOOTHING\r\n55,20,0,CHANNELS\r\n24,RANGE MONTHS\r\n1,1.0,DMI\r\n"
            "3,0.78,RSI\r\n5,10,21,63,126,252\r\n0.78,1,BULL BEAR\r\n"
@@ -152,7 +153,9 @@ struct WindowCase {
 };
 
 const WindowCase kWindowCases[] = {
-    {"every column period 5000 days", {5000, 0, "SD,20,2.5,10,3"}, {10, 0, "SD,20,2.5,10,3"}},
+    {"every column period 5000 days, ewma MACD",
+     {5000, 0, "SD,20,2.5,10,3", "0.5,1.0,0"},
+     {10, 0, "SD,20,2.5,10,3", "0.5,1.0,0"}},
     {"stochastic periods 2 and 3 = 1000", {0, 1000, "SD,20,2.5,10,3"}, {}},
     {"HV trailing stop, window 1000", {0, 0, "HV,1000,2.5,10,3"}, {0, 0, "HV,100,2.5,10,3"}},
     {"ATR stop (HV path for close-only), window 1000",

@@ -37,6 +37,7 @@ void formWeights(AverageTrack& track) {
     float a = float(2.0 / double(checked16(n + 1)) * double(track.m));
     if (a == 1.0f) a = float(double(a) * double(0.99f));
     float r = float(1.0 / (1.0 - double(a)));
+    track.weight_ratio = double(r);
     double weight_sum = 0;
     double w = 1;
     for (int k = 0; k < n; ++k) {
@@ -156,6 +157,11 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
     }
 }
 
+const std::vector<double>& ewmaWeights(AverageTrack& track) {
+    if (track.weights.empty()) formWeights(track);
+    return track.weights;
+}
+
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
                     int16_t bar) {
     if (kernelForm() == KernelForm::plain || (kind != 0 && kind != 1))
@@ -163,4 +169,54 @@ float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, co
     raisePeriod(n);
     if (n > bar) return 0;
     return trackedAverage(trackFor(tracks, kind, n, m, series), kind, n, m, series, bar);
+}
+
+EwmaEstimate::EwmaEstimate(AverageTrack& track, int16_t n, const Series& series)
+    : n_(n), series_(series), weights_(ewmaWeights(track)), ratio_(track.weight_ratio) {
+    usable_ = int(weights_.size()) == n && n >= 1 && std::isfinite(ratio_) && ratio_ > 0;
+    for (double w : weights_)
+        usable_ = usable_ && std::isfinite(w) && w > 0;
+    // Each bar carried multiplies what the double sum strayed by the ratio: it is formed
+    // afresh before that has grown a thousandfold.
+    if (usable_ && ratio_ > 1) fresh_every_ = std::clamp(int(10 / std::log2(ratio_)), 1, 64);
+}
+
+void EwmaEstimate::moveTo(int at, double& value, double& distance) {
+    if (at < n_ || at < 1) {
+        value = distance = 0;
+        return;
+    }
+    if (at_ != at + 1 || ++since_fresh_ >= fresh_every_) {
+        formAt(at);
+    } else {
+        // The bars still in the window move one weight up.
+        const double leaving = series_[at + 1], entering = series_[at + 1 - n_];
+        value_ = (value_ - weights_.back() * leaving) * ratio_ + weights_.front() * entering;
+        magnitude_ = (magnitude_ - weights_.back() * std::fabs(leaving)) * ratio_ +
+                     weights_.front() * std::fabs(entering);
+        at_ = at;
+    }
+    value = value_;
+    const double n = double(n_) + 2;
+    distance = (n * 0x1p-23 + 70 * n * 0x1p-40) * std::fabs(magnitude_) * 1.01 + n * 0x1p-140;
+}
+
+void EwmaEstimate::formAt(int at) {
+    value_ = magnitude_ = 0;
+    const int first = at - n_ + 1;
+    for (int k = 0; k < n_; ++k) {
+        const double x = series_[first + k];
+        value_ += weights_[size_t(k)] * x;
+        magnitude_ += weights_[size_t(k)] * std::fabs(x);
+    }
+    at_ = at;
+    since_fresh_ = 0;
+}
+
+int signAgainstEstimate(EwmaEstimate& estimate, double value, int at) {
+    double average = 0, distance = 0;
+    estimate.moveTo(at, average, distance);
+    if (value - average > distance) return 1;
+    if (value - average < -distance) return -1;
+    return 0;
 }
