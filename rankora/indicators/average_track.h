@@ -50,18 +50,21 @@ const std::vector<double>& ewmaWeights(AverageTrack& track);
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
                     int16_t bar);
 
-// An estimate of an ewma track's value at the bars a look-back passes, newest first, with a
-// distance that the track's rounded value cannot pass. Every term and every addition of that
-// float sum is rounded to 24 bits, so the sum lies within (n + 2) x 2^-23 of the sum of the
+// An estimate of an ewma or swma at the bars a look-back passes, newest first, with a distance
+// that the kernel's rounded value cannot pass. Every term and every addition of those float
+// sums is rounded to 24 bits, so the value lies within (n + 4) x 2^-23 of the sum of the
 // magnitudes of its terms (and a few of the smallest singles) from the exact weighted sum.
-// The estimate is that weighted sum in double, carried from one bar to the one before by the
-// ratio of the weights and formed afresh every 64 bars at most, which strays from it by less
-// than a thousandth of that distance. So a value compared with the estimate farther than the
-// distance compares the same way with the track's value; a nearer one needs the value itself.
-class EwmaEstimate {
+// The estimate is that weighted sum in double, carried from one bar to the one before and
+// formed afresh every 1024 bars at most (sooner when carrying multiplies its error), which
+// strays from it by far less than that distance. So a value compared with the estimate
+// farther than the distance compares the same way with the kernel's value; a nearer one
+// needs the value itself.
+class AverageEstimate {
   public:
-    // For an ewma track (kind 0) that serves n (1 or more) on the series.
-    EwmaEstimate(AverageTrack& track, int16_t n, const Series& series);
+    // The ewma of an ewma track (kind 0) that serves n (1 or more) on the series.
+    static AverageEstimate ofEwma(AverageTrack& track, int16_t n, const Series& series);
+    // The swma of n (1 or more) on the series.
+    static AverageEstimate ofSwma(int16_t n, const Series& series);
     // False when the weights are not all finite and above 0: the estimate is not used.
     bool usable() const { return usable_; }
     // The estimate at `at` (best passed one bar after the other, newest first) and its
@@ -69,19 +72,24 @@ class EwmaEstimate {
     void moveTo(int at, double& value, double& distance);
 
   private:
+    AverageEstimate(int16_t n, const Series& series) : n_(n), series_(&series) {}
     void formAt(int at);
+    void check();
 
     int n_;
-    const Series& series_;
-    const std::vector<double>& weights_;
-    double ratio_;
+    const Series* series_;
+    std::vector<double> weights_;  // ewma, oldest first
+    double ratio_ = 0;             // ewma: each weight against the one before
+    int recent_ = 0;               // swma: the newest bars, weighing recent_weight_
+    double recent_weight_ = 0, older_weight_ = 0;
     bool usable_ = false;
     int at_ = -1;
     int since_fresh_ = 0;
-    int fresh_every_ = 64;
+    int fresh_every_ = 1024;
     double value_ = 0, magnitude_ = 0;
+    double recent_sum_ = 0, older_sum_ = 0, recent_size_ = 0, older_size_ = 0;  // swma
 };
 
-// The sign (1, -1) of value - the track's ewma at `at` when the estimate tells it; 0 when
-// the value needs the ewma itself.
-int signAgainstEstimate(EwmaEstimate& estimate, double value, int at);
+// The sign (1, -1) of value - the average at `at` when the estimate tells it; 0 when the
+// value needs the average itself.
+int signAgainstEstimate(AverageEstimate& estimate, double value, int at);

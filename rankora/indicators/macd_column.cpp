@@ -85,11 +85,11 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     };
     // The fast form tells the sign of two ewma tracks by their estimates where it can: each
     // value is a sum of n rounded terms, formed anew at every bar.
-    std::optional<EwmaEstimate> slow_estimate, fast_estimate;
+    std::optional<AverageEstimate> slow_estimate, fast_estimate;
     if (kernelForm() == KernelForm::fast && track_kind == 0 && period <= bar && fast_period >= 1 &&
         fast_period <= bar) {
-        slow_estimate.emplace(slow_track, period, close);
-        fast_estimate.emplace(fast_track, fast_period, close);
+        slow_estimate = AverageEstimate::ofEwma(slow_track, period, close);
+        fast_estimate = AverageEstimate::ofEwma(fast_track, fast_period, close);
         if (!slow_estimate->usable() || !fast_estimate->usable()) {
             slow_estimate.reset();
             fast_estimate.reset();

@@ -181,12 +181,13 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     int16_t limit = std::min<int16_t>(grouped, 999);
     int j = grouped;
     int previous_sign = 0;
-    // The fast form tells the sign against an ewma by its estimate where it can: each value
+    // The fast form tells the sign against an ewma or swma by its estimate where it can: each value
     // is a sum of PERIOD_BARS rounded terms, formed anew at every grouped bar.
-    std::optional<EwmaEstimate> estimate;
-    if (kernelForm() == KernelForm::fast && kind == 0 && column.period_bars >= 1 &&
+    std::optional<AverageEstimate> estimate;
+    if (kernelForm() == KernelForm::fast && (kind == 0 || kind == 2) && column.period_bars >= 1 &&
         column.period_bars <= grouped) {
-        estimate.emplace(x_track, column.period_bars, x);
+        estimate = kind == 0 ? AverageEstimate::ofEwma(x_track, column.period_bars, x)
+                             : AverageEstimate::ofSwma(column.period_bars, x);
         if (!estimate->usable()) estimate.reset();
     }
     for (; j >= grouped - limit; --j) {
