@@ -97,6 +97,29 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
     EXPECT_NE(batch.out.find(" MCRO, MICROLITH MINING\n"), std::string::npos) << batch.out;
 }
 
+// The program itself with one thread and with several: the same screen, report and export.
+TEST(BatchRun, EveryJobCountMakesTheSameRun) {
+    TempDir dir;
+    copySample();
+    Finished one = runRankora(
+        "--data STOCKS --settings INDFULL.DAT --report ONE.TXT --export "
+        "--jobs 1");
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    for (const char* jobs : {"2", "5"}) {
+        SCOPED_TRACE(jobs);
+        Finished more =
+            runRankora("--data STOCKS --settings INDFULL.DAT --report MORE.TXT --export --jobs " +
+                       std::string(jobs));
+        ASSERT_EQ(more.status, 0) << more.out << more.err;
+        std::string screen = one.out;
+        for (size_t at = screen.find("ONE."); at != std::string::npos; at = screen.find("ONE.", at))
+            screen.replace(at, 4, "MORE.");
+        EXPECT_EQ(more.out, screen);
+        EXPECT_EQ(readFile("OUT/MORE.TXT"), readFile("OUT/ONE.TXT"));
+        EXPECT_EQ(readFile("OUT/MORE.csv"), readFile("OUT/ONE.csv"));
+    }
+}
+
 struct UsageCase {
     const char* arguments;
     const char* named;  // how the message starts: the option it names
@@ -121,6 +144,9 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         {"--data STOCKS --settings INDFAST.DAT --report '  '", "--report"},
         {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type"},
         {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs 0", "--jobs"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs 1025", "--jobs"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs two", "--jobs"},
     };
     TempDir dir;
     copySample();
