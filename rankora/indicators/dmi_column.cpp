@@ -99,14 +99,83 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
     return moves;
 }
 
+namespace {
+
+// The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
+// it, carried and kept otherwise.
+const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
+                        const DmiPrices& prices, int16_t bar) {
+    for (const DmiChain& chain : moves.chains)
+        if (chain.n == n && chain.smoothing == smoothing && int(chain.plus.size()) == bar + 1)
+            return chain;
+    DmiChain& chain = moves.chains.emplace_back();
+    chain.n = n;
+    chain.smoothing = smoothing;
+    for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
+        values->assign(size_t(bar) + 1, 0.0f);
+    const double periods = double(n);
+    float plus_sum = 0, minus_sum = 0, range_sum = 0;
+    for (int i = 2; i <= n + 1; ++i) {
+        BarMove b = barMove(history, prices, i, &moves);
+        plus_sum = float(double(plus_sum) + double(b.move.plus));
+        minus_sum = float(double(minus_sum) + double(b.move.minus));
+        range_sum = float(double(range_sum) + double(b.true_range));
+    }
+    float ap = float(double(plus_sum) / periods);
+    float am = float(double(minus_sum) / periods);
+    float at = float(double(range_sum) / periods);
+    const double k = double(float(2.0 / double(checked16(n + 1))));
+    chain.plus[size_t(n + 1)] = ap;
+    chain.minus[size_t(n + 1)] = am;
+    chain.range[size_t(n + 1)] = at;
+    for (int f = n + 2; f <= bar; ++f) {
+        BarMove x = barMove(history, prices, f, &moves);
+        BarMove old = smoothing == 2 ? barMove(history, prices, f - n, &moves) : BarMove{};
+        ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
+        am = carry(smoothing, am, x.move.minus, old.move.minus, periods, k);
+        at = carry(smoothing, at, x.true_range, old.true_range, periods, k);
+        chain.plus[size_t(f)] = ap;
+        chain.minus[size_t(f)] = am;
+        chain.range[size_t(f)] = at;
+    }
+    return chain;
+}
+
+// The fast form with the moves at hand: the chain shared by the columns of one period, and the
+// indices of the last s bars only, in a series of their own (bars before n + 2 get none).
+DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, const PriceHistory& history,
+                   const DmiPrices& prices, int16_t bar, DmiMoves& moves) {
+    const DmiChain& chain = chainOf(moves, n, smoothing, history, prices, bar);
+    Series plus_di, minus_di;  // position v holds bar bar - s + v
+    plus_di.size(s);
+    minus_di.size(s);
+    for (int v = 1; v <= s; ++v) {
+        const int f = bar - s + v;
+        if (f < n + 2) continue;
+        plus_di[v] = percentOf(chain.plus[size_t(f)], chain.range[size_t(f)]);
+        minus_di[v] = percentOf(chain.minus[size_t(f)], chain.range[size_t(f)]);
+    }
+    DmiLines lines;
+    lines.plus_di = plus_di[s];
+    lines.minus_di = minus_di[s];
+    lines.plus_signal = sma(s, plus_di, s);
+    lines.minus_signal = sma(s, minus_di, s);
+    lines.average_true_range = chain.range[size_t(bar)];
+    return lines;
+}
+
+}  // namespace
+
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
-                    const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
+                    const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
+    const bool fast = kernelForm() == KernelForm::fast;
+    if (fast && moves != nullptr && size_t(bar) < moves->move.size())
+        return sharedDmi(n, s, smoothing, history, prices, bar, *moves);
     Series plus_di, minus_di;
     plus_di.size(bar);
     minus_di.size(bar);
 
-    const bool fast = kernelForm() == KernelForm::fast;
     const double periods = double(n);
     float plus_sum = 0, minus_sum = 0, range_sum = 0;
     for (int i = 2; i <= n + 1; ++i) {
@@ -120,20 +189,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     float at = float(double(range_sum) / periods);
     const double k = double(float(2.0 / double(checked16(n + 1))));
 
-    int f = n + 2;
-    if (fast && moves != nullptr && size_t(bar) < moves->move.size() && smoothing != 2) {
-        // The moves of every bar at hand: the averages are carried up to the last s bars in a
-        // loop of their own.
-        const DirectionalMove* move = moves->move.data();
-        const float* range = moves->true_range.data();
-        const int last_unread = bar - s;
-        for (; f <= last_unread; ++f) {
-            ap = carry(smoothing, ap, move[f].plus, 0, periods, k);
-            am = carry(smoothing, am, move[f].minus, 0, periods, k);
-            at = carry(smoothing, at, range[f], 0, periods, k);
-        }
-    }
-    for (; f <= bar; ++f) {
+    for (int f = n + 2; f <= bar; ++f) {
         BarMove x = barMove(history, prices, f, moves);
         BarMove old = smoothing == 2 ? barMove(history, prices, f - n, moves) : BarMove{};
         ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
@@ -156,7 +212,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
 }
 
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
-                         const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
+                         const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
     for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
@@ -190,7 +246,7 @@ DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& hi
 }
 
 DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column, const DmiMoves* moves) {
+                                 ColumnSpec& column, DmiMoves* moves) {
     const int16_t bar = history.last_bar;
     int16_t n = checked16(column.period_bars * column.days_per_bar);
     if (n == 1 || n > bar) return {};

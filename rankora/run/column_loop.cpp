@@ -52,7 +52,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     const int16_t sym = state.sym;
     // The fast form forms the directional movement of every bar once for all columns.
     DmiMoves dmi_moves;
-    const DmiMoves* moves = nullptr;
+    DmiMoves* moves = nullptr;
     // It also runs the ema_k recursions of the columns' MACD and daily trend averages side
     // by side before the columns ask for them.
     AverageTracks column_tracks;
