@@ -57,11 +57,15 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // by side before the columns ask for them.
     AverageTracks column_tracks;
     AverageTracks* tracks = nullptr;
+    // And it carries the RSI averages of one period once for all columns.
+    RsiChains rsi_chains;
+    RsiChains* chains = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
+        chains = &rsi_chains;
     }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
@@ -73,7 +77,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
         storeEfficiencyRatio(tables, sym, col, computeEfficiencyRatio(history, settings, column));
         storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column, moves));
-        storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column));
+        storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column, chains));
         storeRocColumn(tables, sym, col, computeRocColumn(history, settings, column));
         storeStochasticColumn(tables, sym, col, computeStochasticColumn(history, column));
         storeColumnChannel(tables, sym, col, computeColumnChannel(history, settings, column));
