@@ -101,6 +101,21 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
 
 namespace {
 
+// The three averages over bars 2 to n + 1, where every chain starts.
+void firstAverages(int16_t n, const PriceHistory& history, const DmiPrices& prices,
+                   const DmiMoves* moves, float& ap, float& am, float& at) {
+    float plus_sum = 0, minus_sum = 0, range_sum = 0;
+    for (int i = 2; i <= n + 1; ++i) {
+        BarMove b = barMove(history, prices, i, moves);
+        plus_sum = float(double(plus_sum) + double(b.move.plus));
+        minus_sum = float(double(minus_sum) + double(b.move.minus));
+        range_sum = float(double(range_sum) + double(b.true_range));
+    }
+    ap = float(double(plus_sum) / double(n));
+    am = float(double(minus_sum) / double(n));
+    at = float(double(range_sum) / double(n));
+}
+
 // The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
 // it, carried and kept otherwise.
 const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
@@ -114,16 +129,8 @@ const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const Pri
     for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
         values->assign(size_t(bar) + 1, 0.0f);
     const double periods = double(n);
-    float plus_sum = 0, minus_sum = 0, range_sum = 0;
-    for (int i = 2; i <= n + 1; ++i) {
-        BarMove b = barMove(history, prices, i, &moves);
-        plus_sum = float(double(plus_sum) + double(b.move.plus));
-        minus_sum = float(double(minus_sum) + double(b.move.minus));
-        range_sum = float(double(range_sum) + double(b.true_range));
-    }
-    float ap = float(double(plus_sum) / periods);
-    float am = float(double(minus_sum) / periods);
-    float at = float(double(range_sum) / periods);
+    float ap = 0, am = 0, at = 0;
+    firstAverages(n, history, prices, &moves, ap, am, at);
     const double k = double(float(2.0 / double(checked16(n + 1))));
     chain.plus[size_t(n + 1)] = ap;
     chain.minus[size_t(n + 1)] = am;
@@ -177,16 +184,8 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     minus_di.size(bar);
 
     const double periods = double(n);
-    float plus_sum = 0, minus_sum = 0, range_sum = 0;
-    for (int i = 2; i <= n + 1; ++i) {
-        BarMove b = barMove(history, prices, i, moves);
-        plus_sum = float(double(plus_sum) + double(b.move.plus));
-        minus_sum = float(double(minus_sum) + double(b.move.minus));
-        range_sum = float(double(range_sum) + double(b.true_range));
-    }
-    float ap = float(double(plus_sum) / periods);
-    float am = float(double(minus_sum) / periods);
-    float at = float(double(range_sum) / periods);
+    float ap = 0, am = 0, at = 0;
+    firstAverages(n, history, prices, moves, ap, am, at);
     const double k = double(float(2.0 / double(checked16(n + 1))));
 
     for (int f = n + 2; f <= bar; ++f) {

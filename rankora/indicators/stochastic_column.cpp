@@ -20,6 +20,22 @@ float rawStochastic(const PriceHistory& history, int16_t n, int16_t e) {
 
 namespace {
 
+// %K and %D from the sums of q raw values of the r windows (totals[back], 0 the newest).
+StochasticLines linesOf(const std::vector<float>& totals, int16_t q, int16_t r) {
+    float sum = 0;
+    float k_now = 0;
+    for (int back = r - 1; back >= 0; --back) {
+        float k = float(double(totals[size_t(back)]) / double(q));
+        sum = float(double(sum) + double(k));
+        if (back == 0) k_now = k;
+    }
+    StochasticLines lines;
+    lines.k = k_now;
+    lines.d = float(double(sum) / double(r));
+    lines.difference = float(double(lines.k) - double(lines.d));
+    return lines;
+}
+
 // The highest high and the lowest low of the n bars ending at each bar from `first` to `last`
 // (no window starts before bar 0), by the falling highs and rising lows still in the window. A
 // maximum and a minimum do not depend on the order they are searched in; only 0 and -0 differ in
@@ -73,18 +89,7 @@ StochasticLines fastStochastic(int16_t n, int16_t q, int16_t r, const PriceHisto
         for (int back = 0; back < r; ++back)
             totals[size_t(back)] = float(double(totals[size_t(back)]) + double(*(terms - back)));
     }
-    float sum = 0;
-    float k_now = 0;
-    for (int back = r - 1; back >= 0; --back) {
-        float k = float(double(totals[size_t(back)]) / double(q));
-        sum = float(double(sum) + double(k));
-        if (back == 0) k_now = k;
-    }
-    StochasticLines lines;
-    lines.k = k_now;
-    lines.d = float(double(sum) / double(r));
-    lines.difference = float(double(lines.k) - double(lines.d));
-    return lines;
+    return linesOf(totals, q, r);
 }
 
 }  // namespace
@@ -97,23 +102,16 @@ StochasticLines stochastic_kernel(int16_t& n, int16_t& q, int16_t& r, const Pric
     if (checked16(checked16(checked16(bar - q) - r) + 3) < n) return {};
 
     if (kernelForm() == KernelForm::fast) return fastStochastic(n, q, r, history, bar);
-    float sum = 0;
-    float k_now = 0;
+    std::vector<float> totals(size_t(r), 0.0f);
     for (int back = r - 1; back >= 0; --back) {
         float total = 0;
         for (int m = q - 1; m >= 0; --m) {
             float raw = rawStochastic(history, n, int16_t(bar - m - back));
             total = float(double(total) + double(raw));
         }
-        float k = float(double(total) / double(q));
-        sum = float(double(sum) + double(k));
-        if (back == 0) k_now = k;
+        totals[size_t(back)] = total;
     }
-    StochasticLines lines;
-    lines.k = k_now;
-    lines.d = float(double(sum) / double(r));
-    lines.difference = float(double(lines.k) - double(lines.d));
-    return lines;
+    return linesOf(totals, q, r);
 }
 
 StochasticColumnResult computeStochasticColumn(const PriceHistory& history, ColumnSpec& column) {
