@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,3 +67,14 @@ std::string dateTextOfNumber(double date_number);
 // The Gregorian weekday of a date given as month, day and year texts: 0 Saturday to
 // 6 Friday.
 int weekdayOf(const std::string& month, const std::string& day, const std::string& year);
+
+// The days of a month of the Gregorian calendar (29 for February of a leap year); 0 for a
+// month that is not 1 to 12.
+int monthLength(int year, int month);
+
+// A day of the calendar written MM/DD/YYYY (months and days of one digit too, a year of four
+// digits from 0001): empty for any other text and for a day its month does not have.
+struct CalendarDate {
+    int year = 0, month = 0, day = 0;
+};
+std::optional<CalendarDate> calendarDate(std::string_view text);

@@ -10,6 +10,7 @@
 // (7 significant digits), the volume of a double (up to 15); no header line.
 std::string outputCsvText(const PriceTable& table);
 
-// Replaces OUTPUT.CSV in the current directory only once the new contents are complete;
-// a failed write ends the run and leaves the previous file in place.
-void writeOutputCsv(const PriceTable& table);
+// Replaces the output file (OUTPUT.CSV in the current directory unless the command line
+// names another) only once the new contents are complete; a failed write ends the run and
+// leaves the previous file in place.
+void writeOutputCsv(const PriceTable& table, const std::string& name);

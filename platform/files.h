@@ -30,6 +30,8 @@ int readTextFile(const std::string& name, std::string& contents);
 // Splits text into lines: a line ends at a line feed or at carriage return + line feed;
 // a final line without a line end counts too.
 std::vector<std::string> splitLines(const std::string& contents);
+// The same, with a carriage return alone ending a line too.
+std::vector<std::string> splitLinesAtEveryEnd(const std::string& contents);
 // The same lines as views into the text.
 std::vector<std::string_view> lineViews(const std::string& contents);
 
@@ -44,6 +46,9 @@ int replaceFile(const std::string& name, const std::string& contents);
 
 // True when the name resolves to an existing directory.
 bool isDirectory(const std::string& name);
+
+// The directory the program works in, as an absolute path ("." when it cannot be told).
+std::string currentDirectory();
 
 // Whether replaceFile could create its temporary file next to the named target: creates
 // and removes a probe file in the target's directory. Returns 0, or the error number that

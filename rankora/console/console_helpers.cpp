@@ -12,6 +12,7 @@ namespace {
 // The clock reading taken when the previous pace ended; midnight when the program starts.
 float pace_mark = 0;
 bool pacing = true;
+bool pauses_skipped = false;  // a key skipped the pauses of the current run
 
 constexpr double kPaceInterval = 0.0707;
 // The keyboard is looked at no more often than this while files load.
@@ -53,8 +54,11 @@ void askText(ConsoleOut& out, std::string& value) {
 }
 
 void pace(ConsoleOut& out) {
-    if (!pacing || !out.console->watched()) return;
+    if (!pacing || pauses_skipped || !out.console->watched()) return;
     for (;;) {
+        for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+            runKey(key);
+        if (pauses_skipped) return;
         float reading = clockReading();
         if (reading < pace_mark) {  // the clock passed midnight
             pace_mark = clockReading();
@@ -75,11 +79,23 @@ void takeTypedKeys(ConsoleOut& out, double& next_poll) {
     if (now < next_poll) return;
     next_poll = now + kKeyPollInterval;
     for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-        if (key == 'Q' || key == 'q') throw ProgramEnd{};
+        runKey(key);
 }
 
 void setPacing(bool on) {
     pacing = on;
+}
+
+void startPacedRun(ConsoleOut& out) {
+    pauses_skipped = false;
+    if (!pacing || !out.console->watched()) return;
+    writeText(out, " PRESS ANY KEY TO SKIP THE PAUSES, Q TO QUIT");
+    lineEnd(out);
+}
+
+void runKey(int key) {
+    if (key == 'Q' || key == 'q') throw ProgramEnd{};
+    pauses_skipped = true;
 }
 
 void resetPace() {

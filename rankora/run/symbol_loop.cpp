@@ -58,6 +58,7 @@ struct ScanWork {
     int open_error = 0;
     std::exception_ptr failure;
     bool dated = false;  // a line holds anything
+    PriceFault fault;    // the file is not ranked: it gives no newest date
     float number = 0;
     std::string date_text;
     DatePartsTrace dates;
@@ -69,31 +70,31 @@ void scanFile(ScanWork& work, const std::string& data_dir, bool traced) {
     work.open_error = 0;
     work.failure = nullptr;
     work.dated = false;
+    work.fault = PriceFault{};
     if (traced) beginDatePartsTrace(work.dates);
-    size_t last = 0;
     try {
         work.open_error = readPriceText(data_dir, work.symb, work.text, work.lines);
         // The newest day is the last line that holds anything.
-        if (work.open_error == 0) {
-            last = work.lines.size();
-            for (size_t k = work.lines.size(); k-- > 0;) {
-                if (!isBlank(work.lines[k])) {
-                    last = k;
-                    break;
-                }
+        size_t last = work.lines.size();
+        for (size_t k = work.lines.size(); k-- > 0;) {
+            if (!isBlank(work.lines[k])) {
+                last = k;
+                break;
             }
-            if (last < work.lines.size()) {
-                std::vector<std::string> fields = splitCsvLine(std::string(work.lines[last]));
-                work.number = dateNumber(fields[1]);
+        }
+        if (work.open_error == 0 && last < work.lines.size()) {
+            work.fault = lastLinesFault(work.symb, work.lines, last);
+            if (!work.fault) {
+                std::vector<std::string> fields;
+                try {
+                    fields = splitCsvLine(std::string(work.lines[last]));
+                    work.number = dateNumber(fields[1]);
+                } catch (const FatalError& error) {
+                    failAtLine(error, work.symb, last + 1);
+                }
                 work.date_text = fields[1];
                 work.dated = true;
             }
-        }
-    } catch (const FatalError& error) {
-        try {
-            failAtLine(error, work.symb, last + 1);
-        } catch (...) {
-            work.failure = std::current_exception();
         }
     } catch (...) {
         work.failure = std::current_exception();
@@ -105,6 +106,7 @@ void takeScan(ConsoleOut& out, ProgramMemory& memory, ScanWork& work, float& new
     if (work.open_error != 0)
         reportOpenFailure(out, GuardPlace::pre_scan, work.symb, work.open_error);
     if (work.failure) std::rethrow_exception(work.failure);
+    if (work.fault) reportSkippedFile(out, GuardPlace::pre_scan, work.symb, faultText(work.fault));
     if (work.dated && work.number > newest) {
         newest = work.number;
         memory.csv_end_date_text = work.date_text;
@@ -231,6 +233,7 @@ void symbolLoop(ConsoleOut& out, Run& run, int jobs) {
     ListAhead ahead;
     openItemReaderOrStop(ahead.list, state.symbol_list_file);
     requireDataDirectory(state);
+    startPacedRun(out);
     state.sym = 1;
     // The pace shows the lines one by one: the symbols are then computed one by one, too.
     if (jobs <= 1 || paceWaits(out)) {

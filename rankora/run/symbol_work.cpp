@@ -83,7 +83,8 @@ void runSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state) {
     if (work.lines.size() > 32766) fatalError(kOverflow, "PRICE FILE " + symb + ".CSV");
     PriceHistory& history = work.history;
     sizePriceHistory(history, int16_t(work.lines.size() + 1));
-    readPriceFile(out, symb, work.lines, state.end_date, work.settings, history);
+    work.fault = readPriceFile(out, symb, work.lines, state.end_date, work.settings, history);
+    if (work.fault) return;
     writeProgressLine(out, symb, work.record.description, work.settings.quiet);
     if (history.last_bar > 0) work.last_date = dateNumber(history.bar_date[history.last_bar]);
     RunState symbol_state;
@@ -108,6 +109,7 @@ SymbolRecord upperCaseRecord(const SymbolRecord& record) {
 void computeSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state,
                    const IndicatorSettings& in_force, bool traced) {
     work.open_error = 0;
+    work.fault = PriceFault{};
     work.failure = nullptr;
     work.last_date = 0;
     work.last_column = 0;
@@ -205,6 +207,11 @@ void storeSymbol(ConsoleOut& out, Run& run, SymbolWork& work) {
     if (work.lines_kept) {
         work.kept.replay(*out.console);
         out.column = work.end_column;
+    }
+    if (work.fault) {
+        if (work.failure) std::rethrow_exception(work.failure);
+        reportSkippedFile(out, GuardPlace::symbol_loop, work.record.symb, faultText(work.fault));
+        return;
     }
     // A symbol whose run failed leaves what it had done, as the end of the program finds it.
     if (work.row.symbols.upper() >= 1) storeValues(run, work);

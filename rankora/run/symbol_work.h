@@ -14,6 +14,7 @@
 #include "common/calendar.h"
 #include "common/text_out.h"
 #include "platform/console.h"
+#include "rankora/input/price_file.h"
 #include "rankora/run/open_guard.h"
 #include "rankora/run/program_flow.h"
 #include "rankora/run/settings_file.h"
@@ -53,6 +54,7 @@ SymbolRecord upperCaseRecord(const SymbolRecord& record);
 struct SymbolWork {
     SymbolRecord record;  // upper-cased
     int open_error = 0;   // the price file did not open
+    PriceFault fault;     // the price file is not ranked
     std::exception_ptr failure;
     // The settings in force, as the symbol's run left them; the tallies count this symbol.
     IndicatorSettings settings;

@@ -433,10 +433,11 @@ std::string withoutYears(const std::string& text) {
 }
 
 // Adds, one after the other, a price file that ends in 2040 and one whose dates have no
-// year: they take the year of the date before, the newest one for the pre-scan.
+// year (less than a year of lines, so that they stay in order): they take the year of the
+// date before, the newest one for the pre-scan.
 void addYearlessDates(std::mt19937& random) {
     writeFile("DATA/FUT.CSV", "1/1/2040,9,10,8,9,100\r\n1/2/2040,9,10,8,9.5,100\r\n");
-    writeFile("DATA/YF.CSV", withoutYears(priceFile(random, Shape::walk, 400)));
+    writeFile("DATA/YF.CSV", withoutYears(priceFile(random, Shape::walk, 300)));
     std::string list = readFile("LIST.TXT");
     size_t middle = list.find("\r\n", list.size() / 2) + 2;
     std::string changed(list, 0, middle);
