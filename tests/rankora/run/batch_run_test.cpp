@@ -572,4 +572,17 @@ TEST(BatchRun, ExportAloneKeepsTheDialogue) {
     EXPECT_EQ(csv.rfind("symbol,description,category,rank,column,label,", 0), 0u);
 }
 
+TEST(BatchRun, JobsAloneKeepTheDialogue) {
+    TempDir dir;
+    copySample();
+    Finished one = runRankora("--jobs 1", "\n\n\n\n\n\n3\n");
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    std::string report = readFile("OUT/01010101.TXT");
+    std::filesystem::remove("OUT/01010101.TXT");
+    Finished three = runRankora("--jobs=3", "\n\n\n\n\n\n3\n");
+    ASSERT_EQ(three.status, 0) << three.out << three.err;
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_EQ(readFile("OUT/01010101.TXT"), report);
+}
+
 }  // namespace
