@@ -1,6 +1,7 @@
 #include "rankora/indicators/dmi_column.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
@@ -135,16 +136,36 @@ const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const Pri
     chain.plus[size_t(n + 1)] = ap;
     chain.minus[size_t(n + 1)] = am;
     chain.range[size_t(n + 1)] = at;
-    for (int f = n + 2; f <= bar; ++f) {
-        BarMove x = barMove(history, prices, f, &moves);
-        BarMove old = smoothing == 2 ? barMove(history, prices, f - n, &moves) : BarMove{};
-        ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
-        am = carry(smoothing, am, x.move.minus, old.move.minus, periods, k);
-        at = carry(smoothing, at, x.true_range, old.true_range, periods, k);
-        chain.plus[size_t(f)] = ap;
-        chain.minus[size_t(f)] = am;
-        chain.range[size_t(f)] = at;
-    }
+    // The moves of every bar are at hand (bars 2 to bar, and f - n >= 2 for the rolling
+    // average): the averages are carried through the arrays in a loop of their own for each
+    // smoothing.
+    const DirectionalMove* move = moves.move.data();
+    const float* range = moves.true_range.data();
+    auto carryAll = [&](auto smoothing_kind) {
+        constexpr int16_t kind = decltype(smoothing_kind)::value;
+        for (int f = n + 2; f <= bar; ++f) {
+            const DirectionalMove& x = move[f];
+            if constexpr (kind == 2) {
+                const DirectionalMove& old = move[f - n];
+                ap = carry(kind, ap, x.plus, old.plus, periods, k);
+                am = carry(kind, am, x.minus, old.minus, periods, k);
+                at = carry(kind, at, range[f], range[f - n], periods, k);
+            } else {
+                ap = carry(kind, ap, x.plus, 0, periods, k);
+                am = carry(kind, am, x.minus, 0, periods, k);
+                at = carry(kind, at, range[f], 0, periods, k);
+            }
+            chain.plus[size_t(f)] = ap;
+            chain.minus[size_t(f)] = am;
+            chain.range[size_t(f)] = at;
+        }
+    };
+    if (smoothing == 1)
+        carryAll(std::integral_constant<int16_t, 1>{});
+    else if (smoothing == 2)
+        carryAll(std::integral_constant<int16_t, 2>{});
+    else
+        carryAll(std::integral_constant<int16_t, 0>{});
     return chain;
 }
 
