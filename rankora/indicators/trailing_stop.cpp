@@ -202,9 +202,23 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
         }
         return distance;
     }
+    // Eight bars of closing prices only in a row (the whole history of such a symbol) take
+    // their volatilities side by side too.
+    auto closeOnlyRun = [&](int b) {
+        if (returns.empty() || b - n < 0 || b + kSideBySide - 1 > history.last_bar) return false;
+        for (int w = 0; w < kSideBySide; ++w)
+            if (!closeOnly(history, b + w)) return false;
+        return true;
+    };
     for (int b = 1; b <= history.last_bar; ++b) {
         const int16_t bar = int16_t(b);
-        if (type == "ATR") {
+        if (type == "ATR" && closeOnlyRun(b)) {
+            float values[kSideBySide];
+            volatilitiesFrom<kSideBySide>(returns, n, b, values);
+            for (int w = 0; w < kSideBySide; ++w)
+                distance[b + w] = float(multiplier * double(values[w]));
+            b += kSideBySide - 1;
+        } else if (type == "ATR") {
             if (closeOnly(history, b))
                 distance[b] = float(multiplier * double(volatility(b)));
             else
