@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,10 +19,15 @@ class AheadPool {
         bool done = false;  // guarded by the pool
     };
 
-    // `compute` must not throw; it keeps its failures in the task.
+    // `compute` must not throw; it keeps its failures in the task. Threads the system does
+    // not give are done without: with none at all, wait computes each entry itself.
     AheadPool(int threads, std::function<void(Task&)> compute) : compute_(std::move(compute)) {
-        for (int k = 0; k < threads; ++k)
-            threads_.emplace_back([this] { work(); });
+        try {
+            for (int k = 0; k < threads; ++k)
+                threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // No more threads: the ones started share the work.
+        }
     }
 
     // Entries still queued are left uncomputed; the ones being computed are finished.
@@ -51,6 +57,13 @@ class AheadPool {
     // Returns when the entry has been computed.
     void wait(Entry& entry) {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (threads_.empty() && !entry.done) {
+            std::erase(queue_, &entry);
+            lock.unlock();
+            compute_(entry.task);
+            lock.lock();
+            entry.done = true;
+        }
         done_.wait(lock, [&] { return entry.done; });
     }
 
