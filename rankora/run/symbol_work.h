@@ -19,8 +19,9 @@
 #include "rankora/run/program_flow.h"
 #include "rankora/run/settings_file.h"
 
-// A console that keeps what is written to it, to be written to the real one later. Keys are
-// taken from `keys` when one is given; nobody watches it.
+// A console that keeps what is written to it, to be written to the real one later. It has
+// no keys and nobody watches it: the program's thread takes the keys, and the pace is kept
+// only where the symbols are computed on that thread.
 class KeptConsole : public platform::Console {
   public:
     void clearScreen() override;
@@ -28,15 +29,13 @@ class KeptConsole : public platform::Console {
     void setColour(platform::Colour colour) override;
     void bell() override;
     std::optional<std::string> readLine() override { return std::nullopt; }
-    int pollKey() override { return keys == nullptr ? -1 : keys->pollKey(); }
+    int pollKey() override { return -1; }
     void discardKeys() override {}
     bool watched() const override { return false; }
 
     // Writes everything kept to `to`, in the order written, and forgets it.
     void replay(platform::Console& to);
     void clear();
-
-    platform::Console* keys = nullptr;
 
   private:
     enum class Kind { text, colour, bell, clear };
