@@ -3,8 +3,9 @@
 // the symbols computed by that many threads ahead of the program's thread, which takes their
 // results in the order of the list: the console shows the same lines in the same order, and
 // every result is the one the symbols computed one after the other give. A symbol computed
-// ahead with settings that an earlier symbol then changed, or with a date that needed the
-// parts of the date before it, is computed again.
+// ahead with settings that an earlier symbol then changed, with a date that needed the parts
+// of the date before it, or with its lines formed from another console column than the one
+// the console is at, is computed again on the program's thread.
 #pragma once
 
 #include "common/text_out.h"
