@@ -229,8 +229,11 @@ void AverageEstimate::moveTo(int at, double& value, double& distance) {
     }
     value = value_;
     const double n = double(n_) + 4;
-    distance = (n * 0x1p-23 + double(fresh_every_ + 8) * (n + 4096) * 0x1p-40) *
-                   std::fabs(magnitude_) * 1.01 +
+    // What the carried sum strayed by was at most a part of the largest magnitude since it was
+    // formed afresh.
+    peak_magnitude_ = std::max(peak_magnitude_, std::fabs(magnitude_));
+    distance = n * 0x1p-23 * std::fabs(magnitude_) * 1.01 +
+               double(fresh_every_ + 8) * (n + 4096) * 0x1p-40 * peak_magnitude_ * 1.01 +
                n * 0x1p-140;
 }
 
@@ -259,6 +262,7 @@ void AverageEstimate::formAt(int at) {
     }
     at_ = at;
     since_fresh_ = 0;
+    peak_magnitude_ = 0;
 }
 
 int signAgainstEstimate(AverageEstimate& estimate, double value, int at) {

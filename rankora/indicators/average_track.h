@@ -86,7 +86,7 @@ class AverageEstimate {
     int at_ = -1;
     int since_fresh_ = 0;
     int fresh_every_ = 1024;
-    double value_ = 0, magnitude_ = 0;
+    double value_ = 0, magnitude_ = 0, peak_magnitude_ = 0;
     double recent_sum_ = 0, older_sum_ = 0, recent_size_ = 0, older_size_ = 0;  // swma
 };
 
