@@ -117,47 +117,57 @@ void firstAverages(int16_t n, const PriceHistory& history, const DmiPrices& pric
     at = float(double(range_sum) / double(n));
 }
 
-// The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
-// it, carried and kept otherwise.
-const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
-                        const DmiPrices& prices, int16_t bar) {
-    for (const DmiChain& chain : moves.chains)
-        if (chain.n == n && chain.smoothing == smoothing && int(chain.plus.size()) == bar + 1)
-            return chain;
-    DmiChain& chain = moves.chains.emplace_back();
-    chain.n = n;
-    chain.smoothing = smoothing;
-    for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
-        values->assign(size_t(bar) + 1, 0.0f);
-    const double periods = double(n);
-    float ap = 0, am = 0, at = 0;
-    firstAverages(n, history, prices, &moves, ap, am, at);
-    const double k = double(float(2.0 / double(checked16(n + 1))));
-    chain.plus[size_t(n + 1)] = ap;
-    chain.minus[size_t(n + 1)] = am;
-    chain.range[size_t(n + 1)] = at;
-    // The moves of every bar are at hand (bars 2 to bar, and f - n >= 2 for the rolling
-    // average): the averages are carried through the arrays in a loop of their own for each
-    // smoothing.
+// The chains of the moves for the periods (each 1 or more, with bar >= n + 1) and the smoothing
+// up to `bar`, carried side by side through the moves' arrays in a loop for each smoothing
+// (bars 2 to bar are at hand, and f - n >= 2 for the rolling average). Each chain's steps are
+// those of its own loop; the chains only do not wait for one another.
+void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
+                 const PriceHistory& history, const DmiPrices& prices, int16_t bar) {
+    struct Lane {
+        DmiChain* chain;
+        int n;
+        double periods, k;
+        float ap, am, at;
+    };
+    std::vector<Lane> lanes;
+    int first = bar + 1;
+    for (int16_t n : periods) {
+        DmiChain& chain = moves.chains.emplace_back();
+        chain.n = n;
+        chain.smoothing = smoothing;
+        for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
+            values->assign(size_t(bar) + 1, 0.0f);
+        Lane lane{&chain, n, double(n), double(float(2.0 / double(checked16(n + 1)))), 0, 0, 0};
+        firstAverages(n, history, prices, &moves, lane.ap, lane.am, lane.at);
+        chain.plus[size_t(n + 1)] = lane.ap;
+        chain.minus[size_t(n + 1)] = lane.am;
+        chain.range[size_t(n + 1)] = lane.at;
+        lanes.push_back(lane);
+        first = std::min(first, n + 2);
+    }
     const DirectionalMove* move = moves.move.data();
     const float* range = moves.true_range.data();
     auto carryAll = [&](auto smoothing_kind) {
         constexpr int16_t kind = decltype(smoothing_kind)::value;
-        for (int f = n + 2; f <= bar; ++f) {
+        for (int f = first; f <= bar; ++f) {
             const DirectionalMove& x = move[f];
-            if constexpr (kind == 2) {
-                const DirectionalMove& old = move[f - n];
-                ap = carry(kind, ap, x.plus, old.plus, periods, k);
-                am = carry(kind, am, x.minus, old.minus, periods, k);
-                at = carry(kind, at, range[f], range[f - n], periods, k);
-            } else {
-                ap = carry(kind, ap, x.plus, 0, periods, k);
-                am = carry(kind, am, x.minus, 0, periods, k);
-                at = carry(kind, at, range[f], 0, periods, k);
+            for (Lane& lane : lanes) {
+                if (f < lane.n + 2) continue;
+                if constexpr (kind == 2) {
+                    const DirectionalMove& old = move[f - lane.n];
+                    lane.ap = carry(kind, lane.ap, x.plus, old.plus, lane.periods, lane.k);
+                    lane.am = carry(kind, lane.am, x.minus, old.minus, lane.periods, lane.k);
+                    lane.at =
+                        carry(kind, lane.at, range[f], range[f - lane.n], lane.periods, lane.k);
+                } else {
+                    lane.ap = carry(kind, lane.ap, x.plus, 0, lane.periods, lane.k);
+                    lane.am = carry(kind, lane.am, x.minus, 0, lane.periods, lane.k);
+                    lane.at = carry(kind, lane.at, range[f], 0, lane.periods, lane.k);
+                }
+                lane.chain->plus[size_t(f)] = lane.ap;
+                lane.chain->minus[size_t(f)] = lane.am;
+                lane.chain->range[size_t(f)] = lane.at;
             }
-            chain.plus[size_t(f)] = ap;
-            chain.minus[size_t(f)] = am;
-            chain.range[size_t(f)] = at;
         }
     };
     if (smoothing == 1)
@@ -166,7 +176,22 @@ const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const Pri
         carryAll(std::integral_constant<int16_t, 2>{});
     else
         carryAll(std::integral_constant<int16_t, 0>{});
-    return chain;
+}
+
+const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar) {
+    for (const DmiChain& chain : moves.chains)
+        if (chain.n == n && chain.smoothing == smoothing && int(chain.plus.size()) == bar + 1)
+            return &chain;
+    return nullptr;
+}
+
+// The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
+// it, carried and kept otherwise.
+const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
+                        const DmiPrices& prices, int16_t bar) {
+    if (const DmiChain* chain = keptChain(moves, n, smoothing, bar)) return *chain;
+    carryChains(moves, {n}, smoothing, history, prices, bar);
+    return moves.chains.back();
 }
 
 // The fast form with the moves at hand: the chain shared by the columns of one period, and the
@@ -193,6 +218,20 @@ DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, const PriceHistory& 
 }
 
 }  // namespace
+
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
+                   const PriceHistory& history, int16_t bar) {
+    if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.move.size()) return;
+    std::vector<int16_t> wanted;
+    for (int16_t n : periods) {
+        if (n < 1) n = 1;  // as the kernel raises it
+        if (bar < n + 1 || keptChain(moves, n, smoothing, bar) != nullptr) continue;
+        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
+    }
+    if (wanted.empty()) return;
+    const DmiPrices prices{moves.hilo_mode, moves.shadow_atr_multiplier};
+    carryChains(moves, wanted, smoothing, history, prices, bar);
+}
 
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
                     const DmiPrices& prices, int16_t bar, DmiMoves* moves) {

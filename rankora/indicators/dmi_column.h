@@ -52,6 +52,11 @@ struct DmiMoves {
     std::deque<DmiChain> chains;
 };
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices);
+// In the fast form: the chains of the periods (raised to 1 as dmi_kernel raises them; those
+// too long for the history left out) with the smoothing up to `bar`, carried side by side and
+// kept in the moves for the columns that ask for them.
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
+                   const PriceHistory& history, int16_t bar);
 
 // +DI and -DI at `bar`, their signal lines and the average true range they were formed with.
 struct DmiLines {

@@ -45,6 +45,20 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
     advanceTogether(tracks, bar);
 }
 
+// The DMI chains of the columns, as far as their periods can be told beforehand.
+void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
+                         const IndicatorSettings& settings) {
+    if (settings.dmi_smoothing == 3) return;  // the windowed ewma needs no chain
+    std::vector<int16_t> periods;
+    for (int col = 1; col <= settings.column_count; ++col) {
+        const ColumnSpec& column = settings.columns[col];
+        if (column.period_bars == 0) break;
+        long period = long(column.period_bars) * long(column.days_per_bar);
+        if (period > 1 && period <= history.last_bar) periods.push_back(int16_t(period));
+    }
+    keepDmiChains(moves, periods, settings.dmi_smoothing, history, history.last_bar);
+}
+
 }  // namespace
 
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
@@ -63,6 +77,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
+        keepColumnDmiChains(dmi_moves, history, settings);
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
         chains = &rsi_chains;
