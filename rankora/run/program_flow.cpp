@@ -11,8 +11,7 @@
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
 #include "rankora/run/open_guard.h"
-#include "rankora/run/run_export.h"
-#include "rankora/run/run_report.h"
+#include "rankora/run/run_outputs.h"
 #include "rankora/run/settings_file.h"
 #include "rankora/run/symbol_loop.h"
 
@@ -31,7 +30,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     sortTypeMenu(out, memory.sort, run.settings, state);
     reportNameQuestion(out, state);
     lineEnd(out);
-    checkReportDirectory(state);
+    checkRunOutputs(state, memory);
 
     const int jobs = jobsOf(memory.jobs);
     preScan(out, memory, state, jobs);
@@ -40,8 +39,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
 
     symbolLoop(out, run, jobs);
 
-    writeRunReport(run.state, run.settings, run.tables);
-    if (memory.export_csv) writeRunExport(run.state, run.settings, run.tables);
+    writeRunOutputs(run.state, memory, run.settings, run.tables);
     lineEnd(out);
     lineEnd(out);
     writeText(out, " FOR RESULTS, READ ");

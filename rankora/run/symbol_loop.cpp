@@ -180,6 +180,7 @@ void symbolsAhead(ConsoleOut& out, Run& run, ListAhead& ahead, int jobs) {
     RunState files;                                    // what the threads read of the run state
     files.data_dir = state.data_dir;
     files.end_date = state.end_date;
+    files.settings_file = state.settings_file;
     Pool pool(jobs, [&files](AheadSymbol& symbol) {
         computeSymbolKept(symbol.work, files, *symbol.in_force, 0, true);
     });
@@ -243,6 +244,8 @@ void symbolLoop(ConsoleOut& out, Run& run, int jobs) {
             work.record = upperCaseRecord(record);
             computeSymbol(out, work, state, run.settings, false);
             storeSymbol(out, run, work);
+            // The run keeps the history stored; the one it held before is let go.
+            work.history = PriceHistory{};
         }
     } else {
         symbolsAhead(out, run, ahead, jobs);

@@ -5,6 +5,7 @@
 #include "rankora/console/console_helpers.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
+#include "rankora/tables/finite_results.h"
 
 void KeptConsole::clearScreen() {
     effects_.push_back({Kind::clear, platform::Colour::normal, {}});
@@ -75,7 +76,28 @@ void clearTallies(IndicatorSettings& settings) {
         column.buy_count = column.sell_count = column.excluded_count = 0;
 }
 
-// The symbol's run: the price file loaded, the progress line and the column loop.
+// A failure of a symbol's computations that names nothing gets its place: the symbol, the
+// column being computed and, for a division by a DAYS_PER_BAR of 0, the settings record.
+void nameComputationFailure(FatalError& error, const SymbolWork& work,
+                            const std::string& settings_file, int16_t col) {
+    if (!error.detail.empty()) return;
+    const IndicatorSettings& settings = work.settings;
+    const std::string symbol = "SYMBOL " + work.record.symb;
+    std::string place = symbol;
+    if (col >= 1 && col <= settings.column_count && settings.columns[col].period_bars != 0) {
+        const ColumnSpec& column = settings.columns[col];
+        place += ", COLUMN " + std::to_string(col);
+        if (error.number == kDivisionByZero && column.days_per_bar == 0) {
+            place = "SETTINGS FILE " + settings_file + " LINE " +
+                    std::to_string(column.record_line) + ", COLUMN " + std::to_string(col) +
+                    ": DAYS_PER_BAR 0 (" + symbol + ")";
+        }
+    }
+    error.detail = place;
+}
+
+// The symbol's run: the price file loaded, the progress line, the column loop and the check
+// that every result is a number.
 void runSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state) {
     const std::string& symb = work.record.symb;
     work.open_error = readPriceText(state.data_dir, symb, work.text, work.lines);
@@ -89,7 +111,13 @@ void runSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state) {
     if (history.last_bar > 0) work.last_date = dateNumber(history.bar_date[history.last_bar]);
     RunState symbol_state;
     symbol_state.sym = 1;
-    runColumnLoop(out, history, work.settings, work.row, symbol_state);
+    try {
+        runColumnLoop(out, history, work.settings, work.row, symbol_state);
+    } catch (FatalError& error) {
+        work.last_column = symbol_state.col;
+        nameComputationFailure(error, work, state.settings_file, symbol_state.col);
+        throw;
+    }
     work.last_column = symbol_state.col;
     int16_t last = history.last_bar;
     if (history.bar_low[last] == history.bar_close[last] &&
@@ -98,6 +126,7 @@ void runSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state) {
         SymbolResults& results = work.row.symbols[1];
         results.range_bars = checked16(-(long long)results.range_bars);
     }
+    requireFiniteResults(work.row, 1, work.settings.column_count);
 }
 
 }  // namespace
@@ -144,6 +173,10 @@ void computeSymbolKept(SymbolWork& work, const RunState& state, const IndicatorS
     computeSymbol(kept_out, work, state, in_force, traced);
     work.lines_kept = true;
     work.end_column = kept_out.column;
+    // The file's text is not needed once it is loaded: a symbol waiting to be taken holds its
+    // history only.
+    work.lines = {};
+    work.text = std::string();
 }
 
 namespace {
