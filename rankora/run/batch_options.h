@@ -18,6 +18,7 @@ struct BatchOptions {
     bool export_csv = false;  // every run also writes its values as CSV
     bool html_page = false;   // every run also writes its page (HTML)
     bool no_pace = false;     // no pause between progress lines
+    int jobs = 0;             // threads that compute symbols; 0: one per core
 };
 
 // Reads rankora's command line: the run options, --no-pace, --help (-h) and --version; an

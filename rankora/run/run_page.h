@@ -6,4 +6,4 @@
 
 // Makes the run keep the chart bars of its symbols for the page, with the daily average of
 // the sort column; call once the run tables are sized and the sort column is chosen.
-void keepRunCharts(RunTables& tables, const RunState& state);
+void keepRunCharts(RunTables& tables, RunState& state);

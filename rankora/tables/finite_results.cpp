@@ -68,7 +68,7 @@ std::string valueName(double value) {
 void requireFinite(double value, const RunTables& tables, int16_t sym, int col, const char* name,
                    int index = 0) {
     if (std::isfinite(value)) return;
-    // Built by appending: GCC 12 in Release warns of a false overlap for literal + temporary.
+    // Appended piece by piece: GCC 12 sees a false overlap in a chain of + in Release builds.
     std::string detail = "SYMBOL ";
     detail += tables.symbol_text.at(sym, 1);
     detail += ", ";

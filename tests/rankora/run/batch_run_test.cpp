@@ -96,6 +96,38 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
     EXPECT_NE(batch.out.find(" MCRO, MICROLITH MINING\n"), std::string::npos) << batch.out;
 }
 
+// The program itself with one thread and with several: the same screen, report, export and
+// page.
+TEST(BatchRun, EveryJobCountMakesTheSameRun) {
+    TempDir dir;
+    copySample();
+    Finished one = runRankora(
+        "--data STOCKS --settings INDFULL.DAT --report ONE.TXT --export --html "
+        "--jobs 1");
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    for (const char* jobs : {"2", "5"}) {
+        SCOPED_TRACE(jobs);
+        Finished more = runRankora(
+            "--data STOCKS --settings INDFULL.DAT --report MORE.TXT --export --html "
+            "--jobs " +
+            std::string(jobs));
+        ASSERT_EQ(more.status, 0) << more.out << more.err;
+        std::string screen = one.out;
+        for (size_t at = screen.find("ONE."); at != std::string::npos; at = screen.find("ONE.", at))
+            screen.replace(at, 4, "MORE.");
+        EXPECT_EQ(more.out, screen);
+        EXPECT_EQ(readFile("OUT/MORE.TXT"), readFile("OUT/ONE.TXT"));
+        EXPECT_EQ(readFile("OUT/MORE.csv"), readFile("OUT/ONE.csv"));
+        // The page names its report; the charts are there with either count.
+        std::string page = readFile("OUT/ONE.html");
+        for (size_t at = page.find("ONE.TXT"); at != std::string::npos;
+             at = page.find("ONE.TXT", at))
+            page.replace(at, 7, "MORE.TXT");
+        EXPECT_TRUE(readFile("OUT/MORE.html") == page) << "the pages differ";
+        EXPECT_NE(page.find("<script id=\"chart-data\""), std::string::npos);
+    }
+}
+
 struct UsageCase {
     const char* arguments;
     const char* message;  // the one line after "rankora: ", before "; try 'rankora --help'"
@@ -144,6 +176,12 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type needs a value"},
         {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
         {"--data STOCKS --settings INDFAST.DAT --export=1", "--export takes no value"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs 0",
+         "--jobs: '0' is not a number from 1 to 1024"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs=1025",
+         "--jobs: '1025' is not a number from 1 to 1024"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs two",
+         "--jobs: 'two' is not a number from 1 to 1024"},
     };
     TempDir dir;
     copySample();
@@ -597,6 +635,19 @@ TEST(BatchRun, ExportAloneKeepsTheDialogue) {
     std::string csv = readFile("OUT/01010101.csv");
     EXPECT_EQ(csv.rfind("run,data_date,symbol,description,category,rank,rank_pct,column,label,", 0),
               0u);
+}
+
+TEST(BatchRun, JobsAloneKeepTheDialogue) {
+    TempDir dir;
+    copySample();
+    Finished one = runRankora("--jobs 1", "\n\n\n\n\n\n3\n");
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    std::string report = readFile("OUT/01010101.TXT");
+    std::filesystem::remove("OUT/01010101.TXT");
+    Finished three = runRankora("--jobs=3", "\n\n\n\n\n\n3\n");
+    ASSERT_EQ(three.status, 0) << three.out << three.err;
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_EQ(readFile("OUT/01010101.TXT"), report);
 }
 
 }  // namespace

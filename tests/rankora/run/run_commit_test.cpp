@@ -334,9 +334,11 @@ TEST(RunCommit, ARunHoldsItsTablesNotItsOutputs) {
               "1\r\nBIG,BIG.LST,BIG UNIVERSE\r\nONE,ONE.LST,ONE SYMBOL\r\nEXIT,NONE,EXIT\r\n");
     // The program itself, one history and the output pieces: a run of one symbol.
     fs::copy("BIG", "ONE", fs::copy_options::recursive);
-    std::vector<std::string> one = {"--report", "ONE.TXT", "--export", "--settings",
-                                    "WIDE.DAT", "--data",  "ONE"};
-    std::vector<std::string> all = {"--report", "ALL.TXT", "--export", "--settings", "WIDE.DAT"};
+    // One job: with more, every thread holds the histories it computes ahead.
+    std::vector<std::string> one = {"--report", "ONE.TXT", "--export", "--settings", "WIDE.DAT",
+                                    "--data",   "ONE",     "--jobs",   "1"};
+    std::vector<std::string> all = {"--report", "ALL.TXT", "--export", "--settings",
+                                    "WIDE.DAT", "--jobs",  "1"};
     long long base = peakOfRun(one);
     long long peak = peakOfRun(all);
     long long tables = (long long)runTablesBytes(300, columns);
