@@ -202,3 +202,80 @@ std::string dateTextOfNumber(double date_number) {
     }
     return wholeText(month, true) + "/" + wholeText(day, true) + "/" + wholeText(year, false);
 }
+
+namespace {
+
+// The digits of text from `at` (at most `most`), their value and count.
+size_t digitsAt(std::string_view text, size_t at, size_t most, int& value) {
+    size_t count = 0;
+    value = 0;
+    while (at + count < text.size() && count < most && text[at + count] >= '0' &&
+           text[at + count] <= '9') {
+        value = value * 10 + (text[at + count] - '0');
+        ++count;
+    }
+    return count;
+}
+
+// Nothing after `at`, or a time part: a blank or "T" and then a digit.
+bool endsOrTime(std::string_view text, size_t at) {
+    if (at == text.size()) return true;
+    if (text[at] != ' ' && text[at] != 'T') return false;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    if (at < text.size() && text[at] == 'T') ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+}  // namespace
+
+bool readDownloadDate(std::string_view text, DownloadDate& date) {
+    int a = 0, b = 0, c = 0;
+    size_t length_a = digitsAt(text, 0, 8, a);
+    if (length_a == 8) {  // YYYYMMDD
+        date = {a / 100 % 100, a % 100, a / 10000, true};
+        return endsOrTime(text, 8);
+    }
+    if (length_a == 0 || length_a == 3 || length_a > 4 || length_a >= text.size()) return false;
+    char separator = text[length_a];
+    if (separator != '-' && separator != '/' && separator != '.') return false;
+    size_t at = length_a + 1;
+    size_t length_b = digitsAt(text, at, 2, b);
+    if (length_b == 0) return false;
+    at += length_b;
+    if (at >= text.size() || text[at] != separator) return false;
+    ++at;
+    if (length_a == 4) {  // year first: YYYY-M-D
+        size_t length_c = digitsAt(text, at, 2, c);
+        if (length_c == 0) return false;
+        date = {b, c, a, true};
+        return endsOrTime(text, at + length_c);
+    }
+    size_t length_c = digitsAt(text, at, 4, c);
+    if (length_c != 4 || (separator == '.' && (length_a != 2 || length_b != 2))) return false;
+    if (separator == '.')  // DD.MM.YYYY
+        date = {b, a, c, true};
+    else
+        date = {a, b, c, false};
+    return endsOrTime(text, at + 4);
+}
+
+bool downloadDay(const DownloadDate& date, bool day_first, CalendarDay& day) {
+    bool swap = !date.order_known && day_first;
+    day.year = date.year;
+    day.month = swap ? date.second : date.first;
+    day.day = swap ? date.first : date.second;
+    if (day.year < 1000 || day.year > 9999 || day.month < 1 || day.month > 12 || day.day < 1)
+        return false;
+    int length = kMonthDays[size_t(day.month - 1)] + (day.month == 2 && day.year % 4 == 0 ? 1 : 0);
+    return day.day <= length;
+}
+
+std::string priceDateText(const CalendarDay& day) {
+    // Years have four digits here, months and days two.
+    char text[10] = {char('0' + day.month / 10), char('0' + day.month % 10), '/',
+                     char('0' + day.day / 10),   char('0' + day.day % 10),   '/',
+                     char('0' + day.year / 1000), char('0' + day.year / 100 % 10),
+                     char('0' + day.year / 10 % 10), char('0' + day.year % 10)};
+    return std::string(text, sizeof text);
+}

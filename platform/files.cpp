@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <stdexcept>
@@ -341,6 +342,31 @@ int probeReplace(const std::string& name) {
         return 0;
     }
     return kPathFileAccessError;
+}
+
+int listFiles(const std::string& directory, std::vector<std::string>& names) {
+    names.clear();
+    if (unusableName(directory)) return kBadFileName;
+    std::string path = resolvePath(directory);
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return errorNumber(errno, path);
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat info {};
+        std::string full = path + "/" + entry->d_name;
+        if (stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return 0;
+}
+
+int makeDirectory(const std::string& name) {
+    if (unusableName(name)) return kBadFileName;
+    std::string path = resolvePath(name);
+    if (directoryExists(path)) return 0;
+    if (mkdir(path.c_str(), 0777) == 0) return 0;
+    return errorNumber(errno, path);
 }
 
 }  // namespace platform

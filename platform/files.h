@@ -51,4 +51,11 @@ bool isDirectory(const std::string& name);
 // directory.
 int probeReplace(const std::string& name);
 
+// The names of the regular files in a directory (not those starting with "."), sorted by
+// bytes. Returns 0, or the error number of a directory that cannot be listed.
+int listFiles(const std::string& directory, std::vector<std::string>& names);
+
+// Creates a directory unless it exists already. Returns 0 or the error number.
+int makeDirectory(const std::string& name);
+
 }  // namespace platform

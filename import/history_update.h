@@ -1,0 +1,33 @@
+// A nightly import into a data directory that holds the symbol already: the days that did
+// not change stay, the new ones are appended; when the source rewrote past days (a split or a
+// dividend it applied), the new history replaces the old one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/download_reader.h"
+
+struct HistoryUpdate {
+    enum class Kind { new_file, unchanged, appended, replaced };
+    Kind kind = Kind::new_file;
+    std::vector<ImportRow> rows;  // the history to write, oldest first
+    int appended = 0;             // days after the last day of the file
+    int kept = 0;                 // days of the file before or after the download, kept
+    // When replaced: the first and last day that changed, the day after the last changed one
+    // (none when the change runs to the end of the file), and the one factor all changed
+    // closes moved by, when there is one.
+    CalendarDay first_changed, last_changed;
+    std::optional<CalendarDay> after_changed;
+    std::optional<double> factor;
+};
+
+// `old_rows`: the price file as it stands (empty when there is none); `new_rows`: the
+// download. Both oldest first, one row per day.
+HistoryUpdate updateHistory(const std::vector<ImportRow>& old_rows,
+                            const std::vector<ImportRow>& new_rows);
+
+// "a 2:1 split", "a 1:4 reverse split" for a factor near the inverse of a ratio of small whole
+// numbers; empty otherwise.
+std::string splitName(double factor);
