@@ -181,7 +181,7 @@ bool importFile(const ImportOptions& options, const std::string& file, const std
             }
         }
         line = symbol + " (" + file + "): " + std::to_string(read.rows_read) + " rows read" +
-               (read.newest_first ? " newest first" : "") + (read.close_only ? ", closes only" : "") +
+               (read.newest_first ? " (newest first)" : "") + (read.close_only ? ", closes only" : "") +
                ", " + std::to_string(update.rows.size()) + " written, " +
                priceDateText(update.rows.front().day) + " to " +
                priceDateText(update.rows.back().day) + leftOutText(read) +
