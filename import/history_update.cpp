@@ -121,10 +121,7 @@ HistoryUpdate updateHistory(const std::vector<ImportRow>& old_rows,
     }
     // Nothing changed: the file's days before the download and after its end stay.
     for (const ImportRow& row : old_rows) {
-        if (row.key < new_rows.front().key) {
-            update.rows.push_back(row);
-            ++update.kept;
-        }
+        if (row.key < new_rows.front().key) update.rows.push_back(row);
     }
     update.rows.insert(update.rows.end(), new_rows.begin(), new_rows.end());
     for (const ImportRow& row : old_rows) {

@@ -107,7 +107,8 @@ std::string updateText(const HistoryUpdate& update, const std::string& target) {
                                                     : "; " + days(update.appended) +
                                                           " appended to " + target;
             if (update.kept > 0)
-                text += "; " + days(update.kept) + " of the file that the download does not hold kept";
+                text += "; the download ends on " + priceDateText(update.rows[update.rows.size() - size_t(update.kept) - 1].day) + ": " +
+                        std::to_string(update.kept) + " later " + (update.kept == 1 ? "day" : "days") + " of the file kept";
             return text;
         }
         case HistoryUpdate::Kind::replaced: {
