@@ -61,12 +61,16 @@ size_t splitFields(std::string_view line, char separator,
                 ++close;
             }
             fields[count++] = line.substr(inside, close - inside);
-            end = line.find(separator, std::min(close, line.size()));
+            end = close;
+            while (end < line.size() && line[end] != separator)
+                ++end;
         } else {
-            end = line.find(separator, at);
-            fields[count++] = line.substr(at, end == std::string_view::npos ? end : end - at);
+            end = at;
+            while (end < line.size() && line[end] != separator)
+                ++end;
+            fields[count++] = line.substr(at, end - at);
         }
-        if (end == std::string_view::npos) break;
+        if (end >= line.size()) break;
         at = end + 1;
     }
     return count;
@@ -114,7 +118,9 @@ Layout headerLayout(const std::array<std::string_view, kMaxFields>& fields, size
 
 // A missing value as sources write one.
 bool isMissing(std::string_view text) {
-    for (const char* word : {"", "null", "nan", "n/a", "na", "-", "#n/a", "none", "nil"})
+    static constexpr std::string_view kWords[] = {"",   "null", "nan",  "n/a", "na",
+                                                  "-",  "#n/a", "none", "nil"};
+    for (std::string_view word : kWords)
         if (sameWord(text, word)) return true;
     return false;
 }
@@ -159,8 +165,7 @@ Field fieldValue(std::string_view raw, bool decimal_comma, double& value) {
         std::replace(buffer, buffer + text.size(), ',', '.');
         text = std::string_view(buffer, text.size());
     }
-    if (isMissing(text)) return Field::missing;
-    if (!isNumber(text)) return Field::not_a_number;
+    if (!isNumber(text)) return isMissing(text) ? Field::missing : Field::not_a_number;
     value = numericValue(text);
     if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) return Field::not_a_number;
     return Field::number;
@@ -276,9 +281,11 @@ DownloadRead readDownload(std::string_view contents, const ReadSettings& setting
     if (contents.substr(0, 3) == "\xEF\xBB\xBF") contents.remove_prefix(3);
     // The lines, each ended by LF, CR LF or a CR alone.
     std::vector<std::string_view> lines;
+    lines.reserve(contents.size() / 32 + 1);
     for (size_t at = 0; at < contents.size();) {
-        size_t end = contents.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) end = contents.size();
+        size_t end = at;
+        while (end < contents.size() && contents[end] != '\n' && contents[end] != '\r')
+            ++end;
         lines.push_back(contents.substr(at, end - at));
         at = end + 1;
         if (end + 1 < contents.size() && contents[end] == '\r' && contents[end + 1] == '\n') ++at;

@@ -1,6 +1,7 @@
 #include "import/import_run.h"
 
 #include <cstdio>
+#include <map>
 
 #include "common/fatal.h"
 #include "common/price_line.h"
@@ -130,10 +131,10 @@ std::string updateText(const HistoryUpdate& update, const std::string& target) {
 }
 
 // The rows of the price file the data directory holds for the symbol, if any.
-bool readExisting(const std::string& target, std::vector<ImportRow>& rows, Refusal& refusal) {
+bool readExisting(const std::string& path, const std::string& target, std::vector<ImportRow>& rows,
+                  Refusal& refusal) {
     std::string contents;
-    int error = platform::readTextFile(target, contents);
-    if (error == platform::kFileNotFound) return true;
+    int error = platform::readTextFile(path, contents);
     if (error != 0) {
         refusal = {error, errorText(error) + " (" + target + ")"};
         return false;
@@ -149,9 +150,16 @@ bool readExisting(const std::string& target, std::vector<ImportRow>& rows, Refus
     return true;
 }
 
+// The data directory as this file system names it, and its price files by their names in
+// capitals: listed once, so that no file name is looked for in it again.
+struct DataDirectory {
+    std::string path;
+    std::map<std::string, std::string> files;
+};
+
 // Imports one file; the line to tell, or a refusal.
-bool importFile(const ImportOptions& options, const std::string& file, const std::string& symbol,
-                std::string& line, Refusal& refusal) {
+bool importFile(const ImportOptions& options, DataDirectory& data, const std::string& file,
+                const std::string& symbol, std::string& line, Refusal& refusal) {
     if (!isPlainSymbol(symbol)) {
         refusal = {platform::kBadFileName,
                    "the symbol \"" + symbol +
@@ -170,12 +178,17 @@ bool importFile(const ImportOptions& options, const std::string& file, const std
             refusal = {0, read.refusal};
             return false;
         }
-        const std::string target = joinPath(options.data_dir, symbol + ".CSV");
+        const std::string file_name = symbol + ".CSV";
+        auto found = data.files.find(upper(file_name));
+        const bool exists = found != data.files.end();
+        const std::string target = joinPath(options.data_dir, exists ? found->second : file_name);
+        const std::string path = data.path + "/" + (exists ? found->second : file_name);
         std::vector<ImportRow> old_rows;
-        if (!readExisting(target, old_rows, refusal)) return false;
+        if (exists && !readExisting(path, target, old_rows, refusal)) return false;
         HistoryUpdate update = updateHistory(old_rows, read.rows);
         if (update.kind != HistoryUpdate::Kind::unchanged) {
-            error = platform::replaceFile(target, priceFileText(update.rows));
+            error = platform::replaceFileAt(path, priceFileText(update.rows));
+            if (error == 0) data.files[upper(file_name)] = exists ? found->second : file_name;
             if (error != 0) {
                 refusal = {error, errorText(error) + " (writing " + target + ")"};
                 return false;
@@ -356,6 +369,15 @@ int runImport(const ImportOptions& options, const std::function<void(const std::
         tell(options.data_dir + ": " + errorText(error));
         return error;
     }
+    DataDirectory data{platform::resolvePath(options.data_dir), {}};
+    std::vector<std::string> names;
+    error = platform::listFiles(data.path, names);
+    if (error != 0) {
+        tell(options.data_dir + ": " + errorText(error));
+        return error;
+    }
+    for (const std::string& name : names)
+        data.files.emplace(upper(name), name);
     std::vector<std::string> symbols;
     for (const std::string& input : options.inputs) {
         Refusal refusal;
@@ -367,7 +389,7 @@ int runImport(const ImportOptions& options, const std::function<void(const std::
         for (const std::string& file : files) {
             std::string symbol = options.symbol.empty() ? symbolOfName(file) : options.symbol;
             std::string line;
-            if (importFile(options, file, symbol, line, refusal)) {
+            if (importFile(options, data, file, symbol, line, refusal)) {
                 tell(line);
                 symbols.push_back(symbol);
             } else {

@@ -1,12 +1,13 @@
 #include "import/list_files.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
 
 struct Line {
     std::string text;  // without its line end
-    std::string end;   // "\r\n", "\n" or "" for a last line without one
+    std::string_view end;  // "\r\n", "\n" or "" for a last line without one
 };
 
 std::vector<Line> linesOf(const std::string& text) {
@@ -33,13 +34,15 @@ std::vector<Line> linesOf(const std::string& text) {
 
 std::string joined(const std::vector<Line>& lines) {
     std::string text;
-    for (const Line& line : lines)
-        text += line.text + line.end;
+    for (const Line& line : lines) {
+        text += line.text;
+        text += line.end;
+    }
     return text;
 }
 
 // The line end of the file: that of its first line, CR LF when it has none.
-std::string lineEndOf(const std::vector<Line>& lines) {
+std::string_view lineEndOf(const std::vector<Line>& lines) {
     for (const Line& line : lines)
         if (!line.end.empty()) return line.end;
     return "\r\n";
@@ -85,7 +88,7 @@ std::string directoryKey(const std::string& name) {
 }
 
 // Ends the last line with the file's line end before a line is added after it.
-void endLastLine(std::vector<Line>& lines, const std::string& line_end) {
+void endLastLine(std::vector<Line>& lines, std::string_view line_end) {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = line_end;
 }
 
@@ -93,7 +96,7 @@ void endLastLine(std::vector<Line>& lines, const std::string& line_end) {
 
 std::string updatedSymbolList(const std::string& list, const ListEntry& entry, bool replace) {
     std::vector<Line> lines = linesOf(list);
-    const std::string line_end = lineEndOf(lines);
+    const std::string_view line_end = lineEndOf(lines);
     Line added{item(entry.symbol) + "," + item(entry.description) + "," + item(entry.category),
                line_end};
     size_t blank = lines.size();

@@ -283,7 +283,11 @@ int writeTextFile(const std::string& name, const std::string& contents) {
 
 int replaceFile(const std::string& name, const std::string& contents) {
     if (unusableName(name)) return kBadFileName;
-    std::string path = resolvePath(name);
+    return replaceFileAt(resolvePath(name), contents);
+}
+
+int replaceFileAt(const std::string& path, const std::string& contents) {
+    if (unusableName(path)) return kBadFileName;
     std::string directory = containingDirectory(path);
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -41,6 +41,9 @@ int writeTextFile(const std::string& name, const std::string& contents);
 // target only once it is complete, so a failure never leaves a truncated file behind and
 // never leaves the temporary file. A file it replaces keeps its permission bits.
 int replaceFile(const std::string& name, const std::string& contents);
+// replaceFile for a path of this file system taken as it stands (no name of another case is
+// looked for).
+int replaceFileAt(const std::string& path, const std::string& contents);
 
 // True when the name resolves to an existing directory.
 bool isDirectory(const std::string& name);
