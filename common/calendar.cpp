@@ -273,9 +273,15 @@ bool downloadDay(const DownloadDate& date, bool day_first, CalendarDay& day) {
 
 std::string priceDateText(const CalendarDay& day) {
     // Years have four digits here, months and days two.
-    char text[10] = {char('0' + day.month / 10), char('0' + day.month % 10), '/',
-                     char('0' + day.day / 10),   char('0' + day.day % 10),   '/',
-                     char('0' + day.year / 1000), char('0' + day.year / 100 % 10),
-                     char('0' + day.year / 10 % 10), char('0' + day.year % 10)};
+    char text[10] = {char('0' + day.month / 10),
+                     char('0' + day.month % 10),
+                     '/',
+                     char('0' + day.day / 10),
+                     char('0' + day.day % 10),
+                     '/',
+                     char('0' + day.year / 1000),
+                     char('0' + day.year / 100 % 10),
+                     char('0' + day.year / 10 % 10),
+                     char('0' + day.year % 10)};
     return std::string(text, sizeof text);
 }

@@ -89,11 +89,20 @@ int columnNamed(std::string_view name) {
     static const struct {
         const char* word;
         int column;
-    } kNames[] = {{"date", date},          {"open", open},          {"high", high},
-                  {"low", low},            {"close", close},        {"price", close},
-                  {"last", close},         {"adj close", adj_close}, {"adj_close", adj_close},
-                  {"adjusted", adj_close}, {"adjclose", adj_close}, {"adjusted close", adj_close},
-                  {"adjusted_close", adj_close}, {"volume", volume}};
+    } kNames[] = {{"date", date},
+                  {"open", open},
+                  {"high", high},
+                  {"low", low},
+                  {"close", close},
+                  {"price", close},
+                  {"last", close},
+                  {"adj close", adj_close},
+                  {"adj_close", adj_close},
+                  {"adjusted", adj_close},
+                  {"adjclose", adj_close},
+                  {"adjusted close", adj_close},
+                  {"adjusted_close", adj_close},
+                  {"volume", volume}};
     for (const auto& entry : kNames)
         if (sameWord(name, entry.word)) return entry.column;
     return kColumns;
@@ -118,8 +127,8 @@ Layout headerLayout(const std::array<std::string_view, kMaxFields>& fields, size
 
 // A missing value as sources write one.
 bool isMissing(std::string_view text) {
-    static constexpr std::string_view kWords[] = {"",   "null", "nan",  "n/a", "na",
-                                                  "-",  "#n/a", "none", "nil"};
+    static constexpr std::string_view kWords[] = {"",  "null", "nan",  "n/a", "na",
+                                                  "-", "#n/a", "none", "nil"};
     for (std::string_view word : kWords)
         if (sameWord(text, word)) return true;
     return false;
@@ -251,8 +260,9 @@ bool dayFirst(const std::vector<PendingRow>& rows, DayMonthOrder order, std::str
     if (first_above && second_above)
         refusal = "the dates hold days above 12 both before and after the month";
     else if (!first_above && !second_above)
-        refusal = "the day-month order cannot be told from the dates: give --day-first or "
-                  "--month-first";
+        refusal =
+            "the day-month order cannot be told from the dates: give --day-first or "
+            "--month-first";
     return first_above;
 }
 

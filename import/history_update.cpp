@@ -22,7 +22,8 @@ bool sameValues(const ImportRow& a, const ImportRow& b) {
 
 // The one factor by which every changed close moved, allowing for the rounding of prices to
 // cents by the source; none when the closes moved by different factors.
-std::optional<double> commonFactor(const std::vector<std::pair<const ImportRow*, const ImportRow*>>& changed) {
+std::optional<double> commonFactor(
+    const std::vector<std::pair<const ImportRow*, const ImportRow*>>& changed) {
     double old_sum = 0, new_sum = 0;
     for (const auto& [old_row, new_row] : changed) {
         old_sum += double(old_row->close);
@@ -132,6 +133,7 @@ HistoryUpdate updateHistory(const std::vector<ImportRow>& old_rows,
     }
     for (const ImportRow& row : new_rows)
         if (row.key > old_rows.back().key) ++update.appended;
-    update.kind = update.appended > 0 ? HistoryUpdate::Kind::appended : HistoryUpdate::Kind::unchanged;
+    update.kind =
+        update.appended > 0 ? HistoryUpdate::Kind::appended : HistoryUpdate::Kind::unchanged;
     return update;
 }

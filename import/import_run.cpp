@@ -104,12 +104,15 @@ std::string updateText(const HistoryUpdate& update, const std::string& target) {
             return "; new file " + target;
         case HistoryUpdate::Kind::unchanged:
         case HistoryUpdate::Kind::appended: {
-            std::string text = update.appended == 0 ? "; no new day in " + target
-                                                    : "; " + days(update.appended) +
-                                                          " appended to " + target;
+            std::string text = update.appended == 0
+                                   ? "; no new day in " + target
+                                   : "; " + days(update.appended) + " appended to " + target;
             if (update.kept > 0)
-                text += "; the download ends on " + priceDateText(update.rows[update.rows.size() - size_t(update.kept) - 1].day) + ": " +
-                        std::to_string(update.kept) + " later " + (update.kept == 1 ? "day" : "days") + " of the file kept";
+                text +=
+                    "; the download ends on " +
+                    priceDateText(update.rows[update.rows.size() - size_t(update.kept) - 1].day) +
+                    ": " + std::to_string(update.kept) + " later " +
+                    (update.kept == 1 ? "day" : "days") + " of the file kept";
             return text;
         }
         case HistoryUpdate::Kind::replaced: {
@@ -194,12 +197,12 @@ bool importFile(const ImportOptions& options, DataDirectory& data, const std::st
                 return false;
             }
         }
-        line = symbol + " (" + file + "): " + std::to_string(read.rows_read) + " rows read" +
-               (read.newest_first ? " (newest first)" : "") + (read.close_only ? ", closes only" : "") +
-               ", " + std::to_string(update.rows.size()) + " written, " +
-               priceDateText(update.rows.front().day) + " to " +
-               priceDateText(update.rows.back().day) + leftOutText(read) +
-               updateText(update, target);
+        line =
+            symbol + " (" + file + "): " + std::to_string(read.rows_read) + " rows read" +
+            (read.newest_first ? " (newest first)" : "") +
+            (read.close_only ? ", closes only" : "") + ", " + std::to_string(update.rows.size()) +
+            " written, " + priceDateText(update.rows.front().day) + " to " +
+            priceDateText(update.rows.back().day) + leftOutText(read) + updateText(update, target);
         return true;
     } catch (const FatalError& failure) {
         refusal = {failure.number, errorText(failure.number) +
@@ -350,7 +353,8 @@ ImportOptions parseImportOptions(const std::vector<std::string>& arguments, std:
         error = "--data DIRECTORY is required";
     else if (options.inputs.empty())
         error = "no file or directory to import";
-    else if (!options.symbol.empty() && (options.inputs.size() > 1 || platform::isDirectory(options.inputs[0])))
+    else if (!options.symbol.empty() &&
+             (options.inputs.size() > 1 || platform::isDirectory(options.inputs[0])))
         error = "--symbol names the symbol of one file";
     else if (!options.symbol.empty() && !isPlainSymbol(options.symbol))
         error = "--symbol " + options.symbol + " is not a plain name (letters, digits, . - _ ^ &)";

@@ -9,13 +9,13 @@
 #include "import/download_reader.h"
 
 struct ImportOptions {
-    std::string data_dir;              // where the price files go
-    std::vector<std::string> inputs;   // files, or directories of files
-    std::string symbol;                // of the one input file; empty: from its name
-    std::string description, category; // of the list entries; empty: the symbol
-    std::string list_file;             // empty: DATA_DIR.LST beside the data directory
+    std::string data_dir;               // where the price files go
+    std::vector<std::string> inputs;    // files, or directories of files
+    std::string symbol;                 // of the one input file; empty: from its name
+    std::string description, category;  // of the list entries; empty: the symbol
+    std::string list_file;              // empty: DATA_DIR.LST beside the data directory
     bool catalog = false;
-    std::string title;                 // of the catalog entry; empty: the directory in capitals
+    std::string title;  // of the catalog entry; empty: the directory in capitals
     ReadSettings read;
 };
 

@@ -6,7 +6,7 @@
 namespace {
 
 struct Line {
-    std::string text;  // without its line end
+    std::string text;      // without its line end
     std::string_view end;  // "\r\n", "\n" or "" for a last line without one
 };
 

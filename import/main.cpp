@@ -7,7 +7,8 @@
 
 namespace {
 
-const std::string kUsage = std::string(R"(Usage: rankora-import --data DIRECTORY [options] FILE|DIRECTORY...
+const std::string kUsage = std::string(
+                               R"(Usage: rankora-import --data DIRECTORY [options] FILE|DIRECTORY...
        rankora-import --help | --version
 
 Turns downloaded price histories (CSV files) into the price files that rankora

@@ -358,7 +358,8 @@ int listFiles(const std::string& directory, std::vector<std::string>& names) {
         if (entry->d_name[0] == '.') continue;
         struct stat info {};
         std::string full = path + "/" + entry->d_name;
-        if (stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.emplace_back(entry->d_name);
+        if (stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.emplace_back(entry->d_name);
     }
     closedir(dir);
     std::sort(names.begin(), names.end());

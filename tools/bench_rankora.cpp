@@ -274,8 +274,8 @@ int benchImport(const std::string& import, const std::string& rankora, const fs:
         parse = std::min(parse, parseOnce(dir, u, checksum));
     }
     conversions_sink = checksum;
-    std::printf("%-16s %10s %10s %10s %12s %12s  (best of %d)\n", "import", "import s",
-                "run s", "parse s", "import/run", "import/parse", repeat);
+    std::printf("%-16s %10s %10s %10s %12s %12s  (best of %d)\n", "import", "import s", "run s",
+                "parse s", "import/run", "import/parse", repeat);
     std::printf("%-16s %10.3f %10.3f %10.3f %12.2f %12.2f\n", "1000x5000", best_import, best_run,
                 parse, best_import / best_run, best_import / parse);
     return 0;

@@ -9,8 +9,9 @@
 //
 // This tool runs the built rankora and corrix with scripted answers on fresh copies of the
 // sample directory example/ (and rankora-import and rankora on the small working directory
-// that the quick start has the reader build from downloads), cuts every named excerpt from the screen output, the report, OUTPUT.CSV or
-// the sample files, and compares it with the guide's block. Blocks after a marker
+// that the quick start has the reader build from downloads), cuts every named excerpt from the
+// screen output, the report, OUTPUT.CSV or the sample files, and compares it with the guide's
+// block. Blocks after a marker
 //
 //     <!-- file: mywork/SYMDIR.DAT -->
 //
@@ -412,8 +413,9 @@ void quickStartExamples(const Options& options, Guide& guide) {
         words.push_back(word);
     const std::vector<std::string> prefix{"cd", "mywork", "&&", "../build/rankora-import"};
     if (words.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), words.begin()))
-        throw ExampleFailure("the quick start's import does not start with cd mywork && "
-                             "../build/rankora-import");
+        throw ExampleFailure(
+            "the quick start's import does not start with cd mywork && "
+            "../build/rankora-import");
     RunResult imported = runProgram(dir, options.import, "",
                                     std::vector<std::string>(words.begin() + 4, words.end()));
     requireStatus("the quick-start import", imported, 0);
@@ -744,8 +746,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: guide_examples --source DIR --rankora PATH --corrix PATH --import PATH "
-                     "--work DIR [--update]\n";
+        std::cerr
+            << "usage: guide_examples --source DIR --rankora PATH --corrix PATH --import PATH "
+               "--work DIR [--update]\n";
         return 2;
     }
     try {

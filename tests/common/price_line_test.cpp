@@ -15,9 +15,13 @@ namespace {
 
 std::string expectedLine(float price, double volume) {
     std::string text = "01/02/2020";
-    for (int i = 0; i < 4; ++i)
-        text += "," + trimmedNumberText(price);
-    return text + "," + trimmedNumberText(volume) + "\r\n";
+    for (int i = 0; i < 4; ++i) {
+        text += ',';
+        text += trimmedNumberText(price);
+    }
+    text += ',';
+    text += trimmedNumberText(volume);
+    return text + "\r\n";
 }
 
 std::string line(float price, double volume) {
@@ -30,8 +34,8 @@ TEST(PriceLine, WritesTheNumberTextsOfEveryValue) {
     for (float price : {0.0f, -0.0f, 1.0f, 0.1f, 0.09999999f, 0.5f, 24.24f, 12.285f, 999999.9f,
                         1e6f, 1234567.0f, 0.001f, -12.5f, 1e-8f, 3.0e38f, 9.9999995f, 99.999995f})
         EXPECT_EQ(line(price, 0), expectedLine(price, 0)) << price;
-    for (double volume : {0.0, 1.0, 1298700.0, 4294967295.0, 999999999999999.0, 1e15, 1.5,
-                          -3.0, 123456789012345678.0})
+    for (double volume : {0.0, 1.0, 1298700.0, 4294967295.0, 999999999999999.0, 1e15, 1.5, -3.0,
+                          123456789012345678.0})
         EXPECT_EQ(line(1, volume), expectedLine(1, volume)) << volume;
 }
 

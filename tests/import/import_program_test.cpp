@@ -67,7 +67,8 @@ TEST(ImportCommand, FilesThatDoNotGoInAreNamedAndTheOthersGoIn) {
               "new file MYDATA/ZETA.CSV\n"
               "MYDATA.LST: symbol list updated\n");
     EXPECT_EQ(readFile("MYDATA.LST"), "ACME,ACME,ACME\r\nZETA,ZETA,ZETA\r\n");
-    EXPECT_EQ(readFile("MYDATA/ACME.CSV"), "09/02/2025,10,10,10,10,0\r\n09/03/2025,11,11,11,11,0\r\n");
+    EXPECT_EQ(readFile("MYDATA/ACME.CSV"),
+              "09/02/2025,10,10,10,10,0\r\n09/03/2025,11,11,11,11,0\r\n");
 
     Finished refused = runIn(dir.path(), kImport + " --data MYDATA dl/empty.csv");
     EXPECT_EQ(refused.status, 1);
@@ -100,8 +101,9 @@ TEST(ImportCommand, CatalogAndListMakeADirectoryThatRankoraRanks) {
     writeFile("INDSETMN.DAT", "1\r\nINDFAST.DAT,1,TWO COLUMNS\r\n");
     std::filesystem::copy_file(std::string(SOURCE_DIR) + "/example/INDFAST.DAT", "INDFAST.DAT");
     std::filesystem::create_directory("OUT");
-    Finished ranked = runIn(dir.path(), std::string(RANKORA_PATH) +
-                                            " --data NEWDIR --settings INDFAST.DAT --report R.TXT --quiet");
+    Finished ranked =
+        runIn(dir.path(), std::string(RANKORA_PATH) +
+                              " --data NEWDIR --settings INDFAST.DAT --report R.TXT --quiet");
     EXPECT_EQ(ranked.status, 0) << ranked.out;
     EXPECT_NE(readFile("OUT/R.TXT").find(" ACME  ACME TOOLS, INC."), std::string::npos);
 }

@@ -39,8 +39,8 @@ std::string withDecimalComma(std::string price) {
 std::string yahooShape(const Days& days) {
     std::string text = "Date,Open,High,Low,Close,Adj Close,Volume\n";
     for (const Day& d : days)
-        text += csvLine({isoDate(d), d.open, d.high, d.low, d.close, half(d.close),
-                         std::to_string(d.volume)});
+        text += csvLine(
+            {isoDate(d), d.open, d.high, d.low, d.close, half(d.close), std::to_string(d.volume)});
     return text;
 }
 
@@ -65,6 +65,15 @@ Days daysUpTo12(Days days) {
     return days;
 }
 
+// The days up to the 12th of each month as MM/DD/YYYY: nothing tells the day from the month.
+std::string ambiguousDates(const Days& days) {
+    std::string text = "Date,Open,High,Low,Close,Volume\n";
+    for (const Day& d : daysUpTo12(days))
+        text += csvLine({two(d.month) + "/" + two(d.day) + "/" + std::to_string(d.year), d.open,
+                         d.high, d.low, d.close, std::to_string(d.volume)});
+    return text;
+}
+
 struct ImportCase {
     std::string name;
     std::function<std::string(const Days&)> download;
@@ -82,8 +91,8 @@ const std::vector<ImportCase>& cases() {
          [](const Days& days) {
              std::string text = "date,open,high,low,close,volume\r\n";
              for (auto d = days.rbegin(); d != days.rend(); ++d)
-                 text += csvLine({isoDate(*d), d->open, d->high, d->low, d->close,
-                                  std::to_string(d->volume)});
+                 text += csvLine(
+                     {isoDate(*d), d->open, d->high, d->low, d->close, std::to_string(d->volume)});
              return text;
          },
          "", [](const Days& d) { return d; }, 0, ""},
@@ -91,10 +100,10 @@ const std::vector<ImportCase>& cases() {
          [](const Days& days) {
              std::string text = "Date;Open;High;Low;Close;Volume\n";
              for (const Day& d : days)
-                 text += csvLine({dottedDate(d), withDecimalComma(d.open),
-                                  withDecimalComma(d.high), withDecimalComma(d.low),
-                                  withDecimalComma(d.close), std::to_string(d.volume)},
-                                 ';');
+                 text += csvLine(
+                     {dottedDate(d), withDecimalComma(d.open), withDecimalComma(d.high),
+                      withDecimalComma(d.low), withDecimalComma(d.close), std::to_string(d.volume)},
+                     ';');
              return text;
          },
          "", [](const Days& d) { return d; }, 0, ""},
@@ -108,8 +117,9 @@ const std::vector<ImportCase>& cases() {
          "", closesOnly, 0, ""},
         {"null_nan_and_empty_rows",
          [](const Days& days) {
-             std::string text = "Date,Open,High,Low,Close,Adj Close,Volume\n"
-                                "2025-09-01,null,null,null,null,null,null\n";
+             std::string text =
+                 "Date,Open,High,Low,Close,Adj Close,Volume\n"
+                 "2025-09-01,null,null,null,null,null,null\n";
              for (const Day& d : days) {
                  text += csvLine({isoDate(d), d.open, d.high, d.low, d.close, d.close,
                                   std::to_string(d.volume)});
@@ -124,8 +134,8 @@ const std::vector<ImportCase>& cases() {
              std::string text = "\"Date\",\"Open\",\"High\",\"Low\",\"Close\",\"Volume\"\n";
              for (const Day& d : days)
                  text += csvLine({"\"" + isoDate(d) + "\"", "\"" + d.open + "\"",
-                                  "\"" + d.high + "\"", "\"" + d.low + "\"",
-                                  "\"" + d.close + "\"", "\"" + std::to_string(d.volume) + "\""});
+                                  "\"" + d.high + "\"", "\"" + d.low + "\"", "\"" + d.close + "\"",
+                                  "\"" + std::to_string(d.volume) + "\""});
              return text;
          },
          "", [](const Days& d) { return d; }, 0, ""},
@@ -134,8 +144,8 @@ const std::vector<ImportCase>& cases() {
              std::string text = "Date,Open,High,Low,Close,Volume\n";
              for (const Day& d : days) {
                  if (d.day == 15) text += csvLine({isoDate(d), "1", "1", "1", "1", "1"});
-                 text += csvLine({isoDate(d), d.open, d.high, d.low, d.close,
-                                  std::to_string(d.volume)});
+                 text += csvLine(
+                     {isoDate(d), d.open, d.high, d.low, d.close, std::to_string(d.volume)});
              }
              return text;
          },
@@ -160,27 +170,12 @@ const std::vector<ImportCase>& cases() {
              return text;
          },
          "", [](const Days& d) { return d; }, 0, ""},
-        {"no_header_price_file_columns",
-         [](const Days& days) { return handWritten(days); }, "",
+        {"no_header_price_file_columns", [](const Days& days) { return handWritten(days); }, "",
          [](const Days& d) { return d; }, 0, ""},
-        {"ambiguous_day_month_refused",
-         [](const Days& days) {
-             std::string text = "Date,Open,High,Low,Close,Volume\n";
-             for (const Day& d : daysUpTo12(days))
-                 text += csvLine({two(d.month) + "/" + two(d.day) + "/" + std::to_string(d.year),
-                                  d.open, d.high, d.low, d.close, std::to_string(d.volume)});
-             return text;
-         },
-         "", nullptr, 1, "the day-month order cannot be told from the dates"},
-        {"ambiguous_day_month_with_month_first",
-         [](const Days& days) {
-             std::string text = "Date,Open,High,Low,Close,Volume\n";
-             for (const Day& d : daysUpTo12(days))
-                 text += csvLine({two(d.month) + "/" + two(d.day) + "/" + std::to_string(d.year),
-                                  d.open, d.high, d.low, d.close, std::to_string(d.volume)});
-             return text;
-         },
-         "--month-first", daysUpTo12, 0, ""},
+        {"ambiguous_day_month_refused", ambiguousDates, "", nullptr, 1,
+         "the day-month order cannot be told from the dates"},
+        {"ambiguous_day_month_with_month_first", ambiguousDates, "--month-first", daysUpTo12, 0,
+         ""},
         {"no_date_column_refused",
          [](const Days&) { return std::string("Time,Open,High,Low,Close\n1,2,3,4,5\n"); }, "",
          nullptr, 1, "the header names no Date column"},

@@ -98,7 +98,8 @@ inline Finished runIn(const std::string& dir, const std::string& command) {
 // holding ACME; the sample's two-column settings.
 inline void makeWorkDirectory(const std::string& dir) {
     std::filesystem::create_directories(dir + "/OUT");
-    writeFile(dir + "/SYMDIR.DAT", "1\r\nMYDATA,MYLIST.LST,MY STOCKS\r\nEXIT,NONE,EXIT PROGRAM\r\n");
+    writeFile(dir + "/SYMDIR.DAT",
+              "1\r\nMYDATA,MYLIST.LST,MY STOCKS\r\nEXIT,NONE,EXIT PROGRAM\r\n");
     writeFile(dir + "/INDSETMN.DAT", "1\r\nINDFAST.DAT,1,TWO COLUMNS\r\n");
     writeFile(dir + "/MYLIST.LST", "ACME,ACME TOOLS,INDUSTRIAL\r\n");
     std::filesystem::copy_file(std::string(SOURCE_DIR) + "/example/INDFAST.DAT",
@@ -109,7 +110,8 @@ inline void makeWorkDirectory(const std::string& dir) {
 inline std::string rankedReport(const std::string& dir) {
     Finished run = runIn(dir, std::string(RANKORA_PATH) +
                                   " --data MYDATA --settings INDFAST.DAT --report R.TXT --quiet");
-    if (run.status != 0) return "rankora ended with " + std::to_string(run.status) + ":\n" + run.out;
+    if (run.status != 0)
+        return "rankora ended with " + std::to_string(run.status) + ":\n" + run.out;
     return readFile(dir + "/OUT/R.TXT");
 }
 

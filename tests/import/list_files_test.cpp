@@ -15,20 +15,41 @@ TEST(SymbolListUpdate, AddsWhatIsMissingBeforeABlankLineAndKeepsEveryOtherByte) 
     };
     const Case cases[] = {
         {"new list", "", {"ACME", "ACME", "ACME"}, false, "ACME,ACME,ACME\r\n"},
-        {"appended with the file's line end", "BETA,Beta Pharma,HEALTH\n", {"ACME", "A", "B"},
-         false, "BETA,Beta Pharma,HEALTH\nACME,A,B\n"},
-        {"a last line without its end", "BETA,Beta,HEALTH", {"ACME", "A", "B"}, false,
+        {"appended with the file's line end",
+         "BETA,Beta Pharma,HEALTH\n",
+         {"ACME", "A", "B"},
+         false,
+         "BETA,Beta Pharma,HEALTH\nACME,A,B\n"},
+        {"a last line without its end",
+         "BETA,Beta,HEALTH",
+         {"ACME", "A", "B"},
+         false,
          "BETA,Beta,HEALTH\r\nACME,A,B\r\n"},
-        {"listed already, in another case", "acme,Acme Tools,INDUSTRIAL\r\n", {"ACME", "X", "Y"},
-         false, "acme,Acme Tools,INDUSTRIAL\r\n"},
-        {"listed already, quoted", "\"ACME\" , Acme,IND\r\n", {"ACME", "X", "Y"}, false,
+        {"listed already, in another case",
+         "acme,Acme Tools,INDUSTRIAL\r\n",
+         {"ACME", "X", "Y"},
+         false,
+         "acme,Acme Tools,INDUSTRIAL\r\n"},
+        {"listed already, quoted",
+         "\"ACME\" , Acme,IND\r\n",
+         {"ACME", "X", "Y"},
+         false,
          "\"ACME\" , Acme,IND\r\n"},
-        {"replaced when told", "BETA,B,H\r\nACME,Acme Tools,INDUSTRIAL\r\n",
-         {"ACME", "Acme, Inc.", "TOOLS"}, true, "BETA,B,H\r\nACME,\"Acme, Inc.\",TOOLS\r\n"},
-        {"before the blank line that ends the list", "BETA,B,H\r\n\r\nOLD,O,O\r\n",
-         {"ACME", "A", "C"}, false, "BETA,B,H\r\nACME,A,C\r\n\r\nOLD,O,O\r\n"},
-        {"a symbol after the blank line is no entry", "\r\nACME,A,C\r\n", {"ACME", "A", "C"},
-         false, "ACME,A,C\r\n\r\nACME,A,C\r\n"},
+        {"replaced when told",
+         "BETA,B,H\r\nACME,Acme Tools,INDUSTRIAL\r\n",
+         {"ACME", "Acme, Inc.", "TOOLS"},
+         true,
+         "BETA,B,H\r\nACME,\"Acme, Inc.\",TOOLS\r\n"},
+        {"before the blank line that ends the list",
+         "BETA,B,H\r\n\r\nOLD,O,O\r\n",
+         {"ACME", "A", "C"},
+         false,
+         "BETA,B,H\r\nACME,A,C\r\n\r\nOLD,O,O\r\n"},
+        {"a symbol after the blank line is no entry",
+         "\r\nACME,A,C\r\n",
+         {"ACME", "A", "C"},
+         false,
+         "ACME,A,C\r\n\r\nACME,A,C\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(updatedSymbolList(c.list, c.entry, c.replace), c.expected) << c.name;
@@ -49,8 +70,8 @@ TEST(CatalogUpdate, PutsTheDirectoryBeforeTheLastEntryOnce) {
         {"before the exit entry, lines after a blank one stay after it",
          "2\nA,A.LST,A\nQUIT,NONE,QUIT\n\nOLD,OLD.LST,OLD\n",
          "2\nA,A.LST,A\nMYDATA,MYDATA.LST,MY DATA\nQUIT,NONE,QUIT\n\nOLD,OLD.LST,OLD\n", true},
-        {"only the default line", "1", "1\r\nMYDATA,MYDATA.LST,MY DATA\r\nEXIT,NONE,EXIT PROGRAM\r\n",
-         true},
+        {"only the default line", "1",
+         "1\r\nMYDATA,MYDATA.LST,MY DATA\r\nEXIT,NONE,EXIT PROGRAM\r\n", true},
         {"named already, in another case and slash", "1\r\nmydata/,MY.LST,MINE\r\nEXIT,NONE,X\r\n",
          "", false},
     };
@@ -63,8 +84,11 @@ TEST(CatalogUpdate, PutsTheDirectoryBeforeTheLastEntryOnce) {
         EXPECT_FALSE(full) << c.name;
     }
     std::string twenty = "1\r\n";
-    for (int i = 1; i <= 20; ++i)
-        twenty += "D" + std::to_string(i) + ",L,T\r\n";
+    for (int i = 1; i <= 20; ++i) {
+        twenty += 'D';
+        twenty += std::to_string(i);
+        twenty += ",L,T\r\n";
+    }
     bool added = true, full = false;
     EXPECT_EQ(updatedCatalog(twenty, "MYDATA", "MYDATA.LST", "T", added, full), twenty);
     EXPECT_TRUE(full);

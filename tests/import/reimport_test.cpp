@@ -8,8 +8,7 @@ namespace {
 
 using namespace import_test;
 
-std::string download(const std::vector<Day>& days, double scale_before = 1,
-                     int scaled_until = 0) {
+std::string download(const std::vector<Day>& days, double scale_before = 1, int scaled_until = 0) {
     std::string text = "Date,Open,High,Low,Close,Volume\n";
     for (const Day& d : days) {
         int key = d.year * 10000 + d.month * 100 + d.day;
@@ -27,12 +26,12 @@ std::string download(const std::vector<Day>& days, double scale_before = 1,
 
 struct ReimportCase {
     std::string name;
-    size_t first_days;                 // the first download: the first N days
-    size_t first_from;                 // ... from this day
-    size_t second_from, second_days;   // the second download
-    double scale = 1;                  // the second download's factor before day 20
-    std::string told;                  // the end of the second import's line
-    size_t written_from, written_days; // the days the file holds afterwards
+    size_t first_days;                  // the first download: the first N days
+    size_t first_from;                  // ... from this day
+    size_t second_from, second_days;    // the second download
+    double scale = 1;                   // the second download's factor before day 20
+    std::string told;                   // the end of the second import's line
+    size_t written_from, written_days;  // the days the file holds afterwards
 };
 
 void PrintTo(const ReimportCase& c, std::ostream* out) {
@@ -63,8 +62,8 @@ TEST_P(Reimport, KeepsAppendsOrReplacesAndSaysSo) {
 
     // The file holds what a first import of the expected days writes.
     TempDir fresh;
-    writeFile("dl/acme.csv", download(part(c.written_from, c.written_days),
-                                      c.scale, c.scale != 1 ? split_key : 0));
+    writeFile("dl/acme.csv", download(part(c.written_from, c.written_days), c.scale,
+                                      c.scale != 1 ? split_key : 0));
     ASSERT_EQ(runIn(fresh.path(), command).status, 0);
     const std::string expected = readFile("MYDATA/ACME.CSV");
     std::filesystem::current_path(dir.path());
@@ -77,10 +76,9 @@ TEST_P(Reimport, KeepsAppendsOrReplacesAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     NightlyUpdates, Reimport,
     ::testing::Values(
-        ReimportCase{"new_days_appended", 25, 0, 10, 20, 1,
-                     "; 5 days appended to MYDATA/ACME.CSV", 0, 30},
-        ReimportCase{"nothing_changed", 30, 0, 0, 30, 1, "; no new day in MYDATA/ACME.CSV", 0,
-                     30},
+        ReimportCase{"new_days_appended", 25, 0, 10, 20, 1, "; 5 days appended to MYDATA/ACME.CSV",
+                     0, 30},
+        ReimportCase{"nothing_changed", 30, 0, 0, 30, 1, "; no new day in MYDATA/ACME.CSV", 0, 30},
         ReimportCase{"split_applied_by_the_source", 28, 0, 0, 30, 0.5,
                      "; past days changed from 09/02/2025 to 09/29/2025: the new history "
                      "replaces the old one in MYDATA/ACME.CSV; closes before 09/30/2025 scaled "
