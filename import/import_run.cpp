@@ -264,7 +264,8 @@ int updateLists(const ImportOptions& options, const std::vector<std::string>& sy
 }  // namespace
 
 bool isPlainSymbol(const std::string& symbol) {
-    if (symbol.empty() || symbol.size() > 32 || symbol.find("..") != std::string::npos)
+    if (symbol.empty() || symbol.size() > 32 || symbol.find("..") != std::string::npos ||
+        symbol[0] == '.' || symbol[0] == '-')
         return false;
     for (char c : symbol) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');

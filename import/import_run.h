@@ -29,6 +29,7 @@ ImportOptions parseImportOptions(const std::vector<std::string>& arguments, std:
 int runImport(const ImportOptions& options, const std::function<void(const std::string&)>& tell);
 
 // The symbol a file name gives: the name without directory and extension, in capitals;
-// empty when it is not a plain symbol (letters, digits, . - _ ^ &; no "..").
+// isPlainSymbol: letters, digits, . - _ ^ &, not starting with "." or "-", no "..", at most
+// 32 characters.
 std::string symbolOfName(const std::string& name);
 bool isPlainSymbol(const std::string& symbol);
