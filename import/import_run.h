@@ -28,8 +28,8 @@ ImportOptions parseImportOptions(const std::vector<std::string>& arguments, std:
 // file that did not (1 for a file refused without one).
 int runImport(const ImportOptions& options, const std::function<void(const std::string&)>& tell);
 
-// The symbol a file name gives: the name without directory and extension, in capitals;
-// isPlainSymbol: letters, digits, . - _ ^ &, not starting with "." or "-", no "..", at most
-// 32 characters.
+// The symbol a file name gives: the name without directory and extension, in capitals.
 std::string symbolOfName(const std::string& name);
+// A symbol whose price file stays inside the data directory and that a symbol list can hold:
+// letters, digits, . - _ ^ &, not starting with "." or "-", no "..", at most 32 characters.
 bool isPlainSymbol(const std::string& symbol);
