@@ -108,4 +108,24 @@ TEST(ImportCommand, CatalogAndListMakeADirectoryThatRankoraRanks) {
     EXPECT_NE(readFile("OUT/R.TXT").find(" ACME  ACME TOOLS, INC."), std::string::npos);
 }
 
+// The sample's own price files (a zero close, a negative volume, one- and two-digit months)
+// go through the import unchanged in what rankora makes of them.
+TEST(ImportCommand, PriceFilesImportedRankAsTheOriginals) {
+    TempDir dir;
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/example", dir.path(),
+                          std::filesystem::copy_options::recursive);
+    Finished run = runIn(dir.path(), kImport + " --data IMPORTED --list STOCKS.LST STOCKS");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string rank =
+        std::string(RANKORA_PATH) + " --data STOCKS --settings INDFULL.DAT --quiet --report ";
+    ASSERT_EQ(runIn(dir.path(), rank + "ORIGINAL.TXT").status, 0);
+    std::filesystem::remove_all("STOCKS");
+    std::filesystem::rename("IMPORTED", "STOCKS");
+    ASSERT_EQ(runIn(dir.path(), rank + "IMPORTED.TXT").status, 0);
+    EXPECT_EQ(readFile("OUT/IMPORTED.TXT"), readFile("OUT/ORIGINAL.TXT"));
+    EXPECT_NE(
+        readFile("STOCKS/ALTX.CSV").find("07/17/2026,112.97,114.22,111.88,113.47,-1294967296\r\n"),
+        std::string::npos);
+}
+
 }  // namespace
