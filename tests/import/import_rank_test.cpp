@@ -36,7 +36,7 @@ std::string withDecimalComma(std::string price) {
     return price;
 }
 
-std::string yahooShape(const Days& days) {
+std::string adjCloseShape(const Days& days) {
     std::string text = "Date,Open,High,Low,Close,Adj Close,Volume\n";
     for (const Day& d : days)
         text += csvLine(
@@ -85,8 +85,8 @@ struct ImportCase {
 
 const std::vector<ImportCase>& cases() {
     static const std::vector<ImportCase> kCases = {
-        {"header_iso_dates_adj_close", yahooShape, "", [](const Days& d) { return d; }, 0, ""},
-        {"adjusted_by_adj_close", yahooShape, "--adjusted", halved, 0, ""},
+        {"header_iso_dates_adj_close", adjCloseShape, "", [](const Days& d) { return d; }, 0, ""},
+        {"adjusted_by_adj_close", adjCloseShape, "--adjusted", halved, 0, ""},
         {"newest_first",
          [](const Days& days) {
              std::string text = "date,open,high,low,close,volume\r\n";
