@@ -304,7 +304,7 @@ DownloadRead readDownload(std::string_view contents, const ReadSettings& setting
     while (first < lines.size() && trimmed(lines[first]).empty())
         ++first;
     if (first == lines.size()) {
-        read.refusal = "the file holds no line";
+        read.refusal = "the file is empty";
         return read;
     }
     const char separator = separatorOf(lines[first]);

@@ -62,7 +62,7 @@ TEST(ImportCommand, FilesThatDoNotGoInAreNamedAndTheOthersGoIn) {
               "new file MYDATA/ACME.CSV\n"
               "dl/bad name.csv: not imported: the symbol \"BAD NAME\" is not a plain name "
               "(letters, digits, . - _ ^ &): give --symbol\n"
-              "dl/empty.csv: not imported: the file holds no line\n"
+              "dl/empty.csv: not imported: the file is empty\n"
               "ZETA (dl/zeta.csv): 2 rows read, closes only, 2 written, 09/02/2025 to 09/03/2025; "
               "new file MYDATA/ZETA.CSV\n"
               "MYDATA.LST: symbol list updated\n");
