@@ -15,10 +15,10 @@ Turns downloaded price histories (CSV files) into the price files that rankora
 and corrix read, one per symbol, in the data directory, and brings the symbol
 list up to date. A directory given stands for its .csv, .txt and .tsv files.
 
-What it reads: a header row naming the columns in any order and case (Date,
-Open, High, Low, Close, Adj Close, Volume; Price or Last for closes only), or no
-header and the columns of a price file; commas, semicolons or tabs between the
-fields; quoted fields; dates YYYY-MM-DD, YYYYMMDD, MM/DD/YYYY, M/D/YYYY or
+What it reads: a header row naming the columns in any order and case
+(Date, Open, High, Low, Close, Adj Close, Volume; Price or Last for closes
+only), or no header and the columns of a price file; commas, semicolons or
+tabs between the fields; quoted fields; dates YYYY-MM-DD, YYYYMMDD, MM/DD/YYYY, M/D/YYYY or
 DD.MM.YYYY, with or without a time; newest or oldest day first. Rows with a
 missing value (null, NaN, an empty price) are left out and counted; of a day
 given twice the later line is kept.
@@ -35,8 +35,9 @@ Options:
   --symbol NAME        the symbol of the one file given (default: the file name
                        without its extension, in capitals)
   --description TEXT   the description of the symbols in the list (default: the
-                       symbol; a symbol listed already keeps its own)
-  --category TEXT      their category (default: the symbol)
+                       symbol, and a symbol listed already keeps its own)
+  --category TEXT      their category (default: the symbol); either of the two
+                       given replaces the texts of a symbol listed already
   --list FILE          the symbol list (default: DIRECTORY.LST beside it)
   --catalog            add DIRECTORY to SYMDIR.DAT of the current directory,
                        before its last (exit) entry
