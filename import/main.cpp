@@ -18,10 +18,10 @@ list up to date. A directory given stands for its .csv, .txt and .tsv files.
 What it reads: a header row naming the columns in any order and case
 (Date, Open, High, Low, Close, Adj Close, Volume; Price or Last for closes
 only), or no header and the columns of a price file; commas, semicolons or
-tabs between the fields; quoted fields; dates YYYY-MM-DD, YYYYMMDD, MM/DD/YYYY, M/D/YYYY or
-DD.MM.YYYY, with or without a time; newest or oldest day first. Rows with a
-missing value (null, NaN, an empty price) are left out and counted; of a day
-given twice the later line is kept.
+tabs between the fields; quoted fields; dates YYYY-MM-DD, YYYYMMDD,
+MM/DD/YYYY, M/D/YYYY or DD.MM.YYYY, with or without a time; newest or oldest
+day first. Rows with a missing value (null, NaN, an empty price) are left out
+and counted; of a day given twice the later line is kept.
 
 What it writes: DIRECTORY/SYMBOL.CSV, oldest day first, each file whole or not
 at all. A symbol that is there already keeps its days and gets the new ones; a
