@@ -245,10 +245,10 @@ bool readRow(const std::array<std::string_view, kMaxFields>& fields, size_t fiel
     return true;
 }
 
-// The day-month order of the dates that do not tell it themselves: from the settings, or
-// from a day above 12 in one of the two places. Empty refusal when it is found.
+// The day-month order of the dates that do not tell it themselves: from a day above 12 in
+// one of the two places, or from the settings. Settings that all dates contradict, and
+// without settings dates that contradict each other or tell nothing, are a refusal.
 bool dayFirst(const std::vector<PendingRow>& rows, DayMonthOrder order, std::string& refusal) {
-    if (order != DayMonthOrder::from_file) return order == DayMonthOrder::day_first;
     bool open = false, first_above = false, second_above = false;
     for (const PendingRow& pending : rows) {
         if (pending.date.order_known) continue;
@@ -257,7 +257,13 @@ bool dayFirst(const std::vector<PendingRow>& rows, DayMonthOrder order, std::str
         if (pending.date.second > 12) second_above = true;
     }
     if (!open) return false;
-    if (first_above && second_above)
+    if (order == DayMonthOrder::day_first && second_above && !first_above)
+        refusal = "--day-first does not fit dates with a day above 12 second";
+    else if (order == DayMonthOrder::month_first && first_above && !second_above)
+        refusal = "--month-first does not fit dates with a day above 12 first";
+    else if (order != DayMonthOrder::from_file)
+        return order == DayMonthOrder::day_first;
+    else if (first_above && second_above)
         refusal = "the dates hold days above 12 both before and after the month";
     else if (!first_above && !second_above)
         refusal =

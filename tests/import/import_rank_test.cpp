@@ -176,6 +176,25 @@ const std::vector<ImportCase>& cases() {
          "the day-month order cannot be told from the dates"},
         {"ambiguous_day_month_with_month_first", ambiguousDates, "--month-first", daysUpTo12, 0,
          ""},
+        {"month_first_that_the_dates_contradict_refused",
+         [](const Days& days) {
+             std::string text = "Date,Open,High,Low,Close,Volume\n";
+             for (const Day& d : days)
+                 text += csvLine({two(d.day) + "/" + two(d.month) + "/" + std::to_string(d.year),
+                                  d.open, d.high, d.low, d.close, std::to_string(d.volume)});
+             return text;
+         },
+         "--month-first", nullptr, 1, "--month-first does not fit dates with a day above 12 first"},
+        {"day_first_found_in_the_dates",
+         [](const Days& days) {
+             std::string text = "Date,Open,High,Low,Close,Volume\n";
+             for (const Day& d : days)
+                 text += csvLine({std::to_string(d.day) + "/" + std::to_string(d.month) + "/" +
+                                      std::to_string(d.year),
+                                  d.open, d.high, d.low, d.close, std::to_string(d.volume)});
+             return text;
+         },
+         "", [](const Days& d) { return d; }, 0, ""},
         {"no_date_column_refused",
          [](const Days&) { return std::string("Time,Open,High,Low,Close\n1,2,3,4,5\n"); }, "",
          nullptr, 1, "the header names no Date column"},
