@@ -195,6 +195,8 @@ const std::vector<ImportCase>& cases() {
              return text;
          },
          "", [](const Days& d) { return d; }, 0, ""},
+        {"adjusted_without_adj_close_refused", [](const Days& days) { return handWritten(days); },
+         "--adjusted", nullptr, 1, "--adjusted needs an Adj Close column"},
         {"no_date_column_refused",
          [](const Days&) { return std::string("Time,Open,High,Low,Close\n1,2,3,4,5\n"); }, "",
          nullptr, 1, "the header names no Date column"},
