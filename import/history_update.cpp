@@ -131,9 +131,11 @@ HistoryUpdate updateHistory(const std::vector<ImportRow>& old_rows,
             ++update.kept;
         }
     }
-    for (const ImportRow& row : new_rows)
+    for (const ImportRow& row : new_rows) {
         if (row.key > old_rows.back().key) ++update.appended;
-    update.kind =
-        update.appended > 0 ? HistoryUpdate::Kind::appended : HistoryUpdate::Kind::unchanged;
+        if (row.key < old_rows.front().key) ++update.earlier;
+    }
+    update.kind = update.appended + update.earlier > 0 ? HistoryUpdate::Kind::appended
+                                                       : HistoryUpdate::Kind::unchanged;
     return update;
 }

@@ -14,6 +14,7 @@ struct HistoryUpdate {
     Kind kind = Kind::new_file;
     std::vector<ImportRow> rows;  // the history to write, oldest first
     int appended = 0;             // days after the last day of the file
+    int earlier = 0;              // days before its first day
     int kept = 0;                 // days of the file after the end of the download, kept
     // When replaced: the first and last day that changed, the day after the last changed one
     // (none when the change runs to the end of the file), and the one factor all changed

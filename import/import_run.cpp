@@ -104,9 +104,13 @@ std::string updateText(const HistoryUpdate& update, const std::string& target) {
             return "; new file " + target;
         case HistoryUpdate::Kind::unchanged:
         case HistoryUpdate::Kind::appended: {
-            std::string text = update.appended == 0
-                                   ? "; no new day in " + target
-                                   : "; " + days(update.appended) + " appended to " + target;
+            std::string text;
+            if (update.earlier > 0)
+                text = "; " + std::to_string(update.earlier) +
+                       (update.earlier == 1 ? " earlier day added" : " earlier days added");
+            if (update.appended > 0)
+                text += (text.empty() ? "; " : ", ") + days(update.appended) + " appended";
+            text += text.empty() ? "; no new day in " + target : " to " + target;
             if (update.kept > 0)
                 text +=
                     "; the download ends on " +
@@ -201,7 +205,8 @@ bool importFile(const ImportOptions& options, DataDirectory& data, const std::st
             symbol + " (" + file + "): " + std::to_string(read.rows_read) + " rows read" +
             (read.newest_first ? " (newest first)" : "") +
             (read.close_only ? ", closes only" : "") + ", " + std::to_string(update.rows.size()) +
-            " written, " + priceDateText(update.rows.front().day) + " to " +
+            (update.kind == HistoryUpdate::Kind::unchanged ? " kept, " : " written, ") +
+            priceDateText(update.rows.front().day) + " to " +
             priceDateText(update.rows.back().day) + leftOutText(read) + updateText(update, target);
         return true;
     } catch (const FatalError& failure) {

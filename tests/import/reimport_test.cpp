@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReimportCase{"new_days_appended", 25, 0, 10, 20, 1, "; 5 days appended to MYDATA/ACME.CSV",
                      0, 30},
+        ReimportCase{"earlier_and_later_days_added", 20, 5, 0, 30, 1,
+                     "; 5 earlier days added, 5 days appended to MYDATA/ACME.CSV", 0, 30},
         ReimportCase{"nothing_changed", 30, 0, 0, 30, 1, "; no new day in MYDATA/ACME.CSV", 0, 30},
         ReimportCase{"split_applied_by_the_source", 28, 0, 0, 30, 0.5,
                      "; past days changed from 09/02/2025 to 09/29/2025: the new history "
