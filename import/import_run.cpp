@@ -1,7 +1,12 @@
 #include "import/import_run.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <future>
 #include <map>
+#include <new>
+#include <thread>
 
 #include "common/fatal.h"
 #include "common/price_line.h"
@@ -157,16 +162,12 @@ bool readExisting(const std::string& path, const std::string& target, std::vecto
     return true;
 }
 
-// The data directory as this file system names it, and its price files by their names in
-// capitals: listed once, so that no file name is looked for in it again.
-struct DataDirectory {
-    std::string path;
-    std::map<std::string, std::string> files;
-};
-
-// Imports one file; the line to tell, or a refusal.
-bool importFile(const ImportOptions& options, DataDirectory& data, const std::string& file,
-                const std::string& symbol, std::string& line, Refusal& refusal) {
+// Imports one file into the data directory at `data_path` (as this file system names it);
+// `existing` is the name of the symbol's price file there, empty when there is none, and is
+// set once one is written. The line to tell, or a refusal.
+bool importFile(const ImportOptions& options, const std::string& data_path, std::string& existing,
+                const std::string& file, const std::string& symbol, std::string& line,
+                Refusal& refusal) {
     if (!isPlainSymbol(symbol)) {
         refusal = {platform::kBadFileName,
                    "the symbol \"" + symbol +
@@ -185,17 +186,16 @@ bool importFile(const ImportOptions& options, DataDirectory& data, const std::st
             refusal = {0, read.refusal};
             return false;
         }
-        const std::string file_name = symbol + ".CSV";
-        auto found = data.files.find(upper(file_name));
-        const bool exists = found != data.files.end();
-        const std::string target = joinPath(options.data_dir, exists ? found->second : file_name);
-        const std::string path = data.path + "/" + (exists ? found->second : file_name);
+        const bool exists = !existing.empty();
+        const std::string file_name = exists ? existing : symbol + ".CSV";
+        const std::string target = joinPath(options.data_dir, file_name);
+        const std::string path = data_path + "/" + file_name;
         std::vector<ImportRow> old_rows;
         if (exists && !readExisting(path, target, old_rows, refusal)) return false;
         HistoryUpdate update = updateHistory(old_rows, read.rows);
         if (update.kind != HistoryUpdate::Kind::unchanged) {
             error = platform::replaceFileAt(path, priceFileText(update.rows));
-            if (error == 0) data.files[upper(file_name)] = exists ? found->second : file_name;
+            if (error == 0) existing = file_name;
             if (error != 0) {
                 refusal = {error, errorText(error) + " (writing " + target + ")"};
                 return false;
@@ -215,6 +215,23 @@ bool importFile(const ImportOptions& options, DataDirectory& data, const std::st
         return false;
     }
 }
+
+// One input file, or an input that gave none, and what became of it.
+struct FileImport {
+    std::string name;  // the file, or the input that gave no file
+    std::string symbol;
+    size_t group = 0;
+    bool has_file = false;
+    std::string line;  // told when imported
+    Refusal refusal;   // when not
+    bool imported = false;
+};
+
+// The files of one symbol, imported one after the other into its price file.
+struct SymbolGroup {
+    std::string existing;  // the name of the symbol's price file, empty while there is none
+    std::vector<size_t> items;
+};
 
 // The symbol list and the catalog after the files went in; 0 or the error number.
 int updateLists(const ImportOptions& options, const std::vector<std::string>& symbols,
@@ -369,44 +386,97 @@ ImportOptions parseImportOptions(const std::vector<std::string>& arguments, std:
 }
 
 int runImport(const ImportOptions& options, const std::function<void(const std::string&)>& tell) {
-    int status = 0;
-    auto refuse = [&](const std::string& name, const Refusal& refusal) {
-        tell(name + ": not imported: " + refusal.reason);
-        if (status == 0) status = refusal.number > 0 && refusal.number < 256 ? refusal.number : 1;
-    };
     int error = platform::makeDirectory(options.data_dir);
     if (error != 0) {
         tell(options.data_dir + ": " + errorText(error));
         return error;
     }
-    DataDirectory data{platform::resolvePath(options.data_dir), {}};
+    const std::string data_path = platform::resolvePath(options.data_dir);
     std::vector<std::string> names;
-    error = platform::listFiles(data.path, names);
+    error = platform::listFiles(data_path, names);
     if (error != 0) {
         tell(options.data_dir + ": " + errorText(error));
         return error;
     }
+    // The data directory's price files by their names in capitals: listed once, so that no
+    // name is looked for in it again.
+    std::map<std::string, std::string> price_files;
     for (const std::string& name : names)
-        data.files.emplace(upper(name), name);
-    std::vector<std::string> symbols;
+        price_files.emplace(upper(name), name);
+
+    // Every input file, and every input that gave none; the files of one symbol form a group.
+    std::vector<FileImport> items;
+    std::vector<SymbolGroup> groups;
+    std::map<std::string, size_t> group_of;
     for (const std::string& input : options.inputs) {
         Refusal refusal;
         std::vector<std::string> files = inputFiles(input, refusal);
         if (files.empty()) {
-            refuse(input, refusal);
-            continue;
+            FileImport item;
+            item.name = input;
+            item.refusal = refusal;
+            items.push_back(item);
         }
         for (const std::string& file : files) {
-            std::string symbol = options.symbol.empty() ? symbolOfName(file) : options.symbol;
-            std::string line;
-            if (importFile(options, data, file, symbol, line, refusal)) {
-                tell(line);
-                symbols.push_back(symbol);
-            } else {
-                refuse(file, refusal);
+            FileImport item;
+            item.name = file;
+            item.symbol = options.symbol.empty() ? symbolOfName(file) : options.symbol;
+            auto [entry, added] = group_of.emplace(item.symbol, groups.size());
+            if (added) {
+                auto found = price_files.find(upper(item.symbol + ".CSV"));
+                groups.push_back({found == price_files.end() ? "" : found->second, {}});
             }
+            item.group = entry->second;
+            item.has_file = true;
+            groups[item.group].items.push_back(items.size());
+            items.push_back(item);
         }
     }
+
+    // The groups are imported side by side (each writes only its own price file); the lines
+    // are told in the order of the inputs.
+    std::vector<std::promise<void>> done(groups.size());
+    std::vector<std::future<void>> finished;
+    for (std::promise<void>& promise : done)
+        finished.push_back(promise.get_future());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t g = next++; g < groups.size(); g = next++) {
+            for (size_t index : groups[g].items) {
+                FileImport& item = items[index];
+                try {
+                    item.imported = importFile(options, data_path, groups[g].existing, item.name,
+                                               item.symbol, item.line, item.refusal);
+                } catch (const std::bad_alloc&) {
+                    item.imported = false;
+                    item.refusal = {kOutOfMemory, errorText(kOutOfMemory)};
+                }
+            }
+            done[g].set_value();
+        }
+    };
+    const size_t workers =
+        std::min<size_t>(groups.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    if (workers > 0) work();
+
+    int status = 0;
+    std::vector<std::string> symbols;
+    for (const FileImport& item : items) {
+        if (item.has_file) finished[item.group].wait();
+        if (item.imported) {
+            tell(item.line);
+            symbols.push_back(item.symbol);
+            continue;
+        }
+        tell(item.name + ": not imported: " + item.refusal.reason);
+        if (status == 0)
+            status = item.refusal.number > 0 && item.refusal.number < 256 ? item.refusal.number : 1;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
     if (symbols.empty()) return status;
     error = updateLists(options, symbols, tell);
     return status != 0 ? status : error;

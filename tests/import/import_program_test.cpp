@@ -74,6 +74,29 @@ TEST(ImportCommand, FilesThatDoNotGoInAreNamedAndTheOthersGoIn) {
     EXPECT_EQ(refused.status, 1);
 }
 
+// Two downloads of one symbol in one run: the second is an update of what the first wrote,
+// while the other symbols go in beside them.
+TEST(ImportCommand, TwoDownloadsOfOneSymbolGoInOneAfterTheOther) {
+    TempDir dir;
+    writeFile("old/acme.csv", kGood);
+    writeFile("new/ACME.txt", "Date,Close\n2025-09-03,11\n2025-09-04,12\n");
+    for (const char* other : {"b1", "b2", "b3", "b4", "b5", "b6"})
+        writeFile(std::string("new/") + other + ".csv", kGood);
+    Finished run = runIn(dir.path(), kImport + " --data MYDATA old new");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.substr(0, run.out.find("B1 (")),
+              "ACME (old/acme.csv): 2 rows read, closes only, 2 written, 09/02/2025 to "
+              "09/03/2025; new file MYDATA/ACME.CSV\n"
+              "ACME (new/ACME.txt): 2 rows read, closes only, 3 written, 09/02/2025 to "
+              "09/04/2025; 1 day appended to MYDATA/ACME.CSV\n");
+    EXPECT_EQ(
+        readFile("MYDATA/ACME.CSV"),
+        "09/02/2025,10,10,10,10,0\r\n09/03/2025,11,11,11,11,0\r\n09/04/2025,12,12,12,12,0\r\n");
+    EXPECT_EQ(readFile("MYDATA.LST"),
+              "ACME,ACME,ACME\r\nB1,B1,B1\r\nB2,B2,B2\r\nB3,B3,B3\r\n"
+              "B4,B4,B4\r\nB5,B5,B5\r\nB6,B6,B6\r\n");
+}
+
 // The symbol list gets the texts given, SYMDIR.DAT the directory before its exit entry, once;
 // the run that follows ranks the new directory.
 TEST(ImportCommand, CatalogAndListMakeADirectoryThatRankoraRanks) {
