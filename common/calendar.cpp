@@ -203,6 +203,26 @@ std::string dateTextOfNumber(double date_number) {
     return wholeText(month, true) + "/" + wholeText(day, true) + "/" + wholeText(year, false);
 }
 
+int monthLength(int year, int month) {
+    if (month < 1 || month > 12) return 0;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kMonthDays[size_t(month - 1)] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<CalendarDate> calendarDate(std::string_view text) {
+    size_t first = text.find('/');
+    size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+    if (second == std::string_view::npos || text.find('/', second + 1) != std::string_view::npos)
+        return std::nullopt;
+    std::string_view year_text = text.substr(second + 1);
+    std::optional<int> month = digitsNumber(text.substr(0, first), 2);
+    std::optional<int> day = digitsNumber(text.substr(first + 1, second - first - 1), 2);
+    std::optional<int> year = digitsNumber(year_text, 4);
+    if (!month || !day || !year || year_text.size() != 4 || *year < 1) return std::nullopt;
+    if (*day < 1 || *day > monthLength(*year, *month)) return std::nullopt;
+    return CalendarDate{*year, *month, *day};
+}
+
 namespace {
 
 // The digits of text from `at` (at most `most`), their value and count.
@@ -260,18 +280,16 @@ bool readDownloadDate(std::string_view text, DownloadDate& date) {
     return endsOrTime(text, at + 4);
 }
 
-bool downloadDay(const DownloadDate& date, bool day_first, CalendarDay& day) {
+bool downloadDay(const DownloadDate& date, bool day_first, CalendarDate& day) {
     bool swap = !date.order_known && day_first;
     day.year = date.year;
     day.month = swap ? date.second : date.first;
     day.day = swap ? date.first : date.second;
-    if (day.year < 1000 || day.year > 9999 || day.month < 1 || day.month > 12 || day.day < 1)
-        return false;
-    int length = kMonthDays[size_t(day.month - 1)] + (day.month == 2 && day.year % 4 == 0 ? 1 : 0);
-    return day.day <= length;
+    return day.year >= 1000 && day.year <= 9999 && day.day >= 1 &&
+           day.day <= monthLength(day.year, day.month);
 }
 
-std::string priceDateText(const CalendarDay& day) {
+std::string priceDateText(const CalendarDate& day) {
     // Years have four digits here, months and days two.
     char text[10] = {char('0' + day.month / 10),
                      char('0' + day.month % 10),

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,10 +53,16 @@ std::string dateTextOfNumber(double date_number);
 // 6 Friday.
 int weekdayOf(const std::string& month, const std::string& day, const std::string& year);
 
-// A day of the calendar.
-struct CalendarDay {
+// The days of a month of the Gregorian calendar (29 for February of a leap year); 0 for a
+// month that is not 1 to 12.
+int monthLength(int year, int month);
+
+// A day of the calendar written MM/DD/YYYY (months and days of one digit too, a year of four
+// digits from 0001): empty for any other text and for a day its month does not have.
+struct CalendarDate {
     int year = 0, month = 0, day = 0;
 };
+std::optional<CalendarDate> calendarDate(std::string_view text);
 
 // A date as downloaded files write it, before its day-month order is known: YYYY-MM-DD (or
 // with "/"), YYYYMMDD, DD.MM.YYYY, and A/B/YYYY (or with "-") with one or two digits in A and
@@ -70,9 +77,9 @@ struct DownloadDate {
 bool readDownloadDate(std::string_view text, DownloadDate& date);
 
 // The day of a date read by readDownloadDate, A/B taken as day/month when `day_first`;
-// false when that is not a day of the calendar (month 1 to 12, the day within the month,
-// 29 February in a year divisible by 4, years 1000 to 9999).
-bool downloadDay(const DownloadDate& date, bool day_first, CalendarDay& day);
+// false when that is not a day of the calendar (month 1 to 12, the day within the month as
+// monthLength gives it, years 1000 to 9999).
+bool downloadDay(const DownloadDate& date, bool day_first, CalendarDate& day);
 
 // MM/DD/YYYY, the date text of a price file.
-std::string priceDateText(const CalendarDay& day);
+std::string priceDateText(const CalendarDate& day);

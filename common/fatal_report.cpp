@@ -12,9 +12,14 @@ int reportFatal(ConsoleOut& out, const FatalError& error, const std::string& clo
             writeText(out, errorLine(error.number));
             lineEnd(out);
         }
-        if (!error.detail.empty()) {
-            writeText(out, error.detail);
+        // A detail of several lines is written line by line.
+        size_t start = 0;
+        while (start < error.detail.size()) {
+            size_t end = error.detail.find('\n', start);
+            if (end == std::string::npos) end = error.detail.size();
+            writeText(out, std::string_view(error.detail).substr(start, end - start));
             lineEnd(out);
+            start = end + 1;
         }
         writeText(out, closing);
         lineEnd(out);

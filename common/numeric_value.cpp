@@ -124,3 +124,13 @@ float toSingle(double value) {
 float singleValue(std::string_view text) {
     return toSingle(numericValue(text));
 }
+
+std::optional<int> digitsNumber(std::string_view text, size_t most_digits) {
+    if (text.empty() || text.size() > most_digits || most_digits > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}

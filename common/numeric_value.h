@@ -1,6 +1,7 @@
 // The numeric value of a text, as typed at a prompt or stored in a file.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 // The number a text starts with, after leading blanks: an optional sign, digits, an
@@ -15,3 +16,7 @@ float toSingle(double value);
 
 // numericValue rounded to single precision.
 float singleValue(std::string_view text);
+
+// A whole number written with one to `most_digits` decimal digits and nothing else (no sign,
+// no blank); empty for any other text.
+std::optional<int> digitsNumber(std::string_view text, size_t most_digits);

@@ -10,13 +10,12 @@ namespace {
 constexpr int kConsoleWidth = 80;
 constexpr int kReportWidth = 255;
 
-// Text written to the console moves the cursor; once it reaches the right edge the
-// terminal has wrapped onto the next line.
+// The column counts every character written since the last line end, also past the right
+// edge: after a line of exactly 80 characters the next item starts a new line.
 void putConsole(ConsoleOut& out, const std::string& text) {
     if (text.empty()) return;
     out.console->write(text);
     out.column += static_cast<int>(text.size());
-    if (out.column >= kConsoleWidth) out.column %= kConsoleWidth;
 }
 
 // The target column (0-based) of a 1-based tab stop on a line of the given width.

@@ -15,15 +15,15 @@
 
 namespace {
 
-int showFailure(ConsoleOut& out, const FatalError& error) {
+int showFailure(ConsoleOut& out, const FatalError& error, const std::string& output_name) {
     if (out.column != 0) lineEnd(out);
     lineEnd(out);
-    return reportFatal(out, error, "ENDING PROGRAM, OUTPUT.CSV NOT WRITTEN");
+    return reportFatal(out, error, "ENDING PROGRAM, " + output_name + " NOT WRITTEN");
 }
 
 }  // namespace
 
-void runCorrix(ConsoleOut& out) {
+void runCorrix(ConsoleOut& out, const std::string& output_name) {
     showIntroduction(out);
     Answers answers = askAnswers(out);
     PriceTable table = readPriceTable(answers.input_file);
@@ -37,22 +37,29 @@ void runCorrix(ConsoleOut& out) {
         askDividendBelowClose(out, factor_row.date_text, factor_row.close, answers);
     }
     adjustPrices(table, answers);
-    writeOutputCsv(table);
+    writeOutputCsv(table, output_name);
     lineEnd(out);
     writeText(out, "FINISHED");
     lineEnd(out);
+    // The rows from the oldest to the newest adjusted one were scaled.
+    size_t adjusted = *newest + 1;
+    writeText(out, std::to_string(adjusted) + (adjusted == 1 ? " ROW" : " ROWS") + " ADJUSTED, " +
+                       table.rows.front().date_text + " TO " + factor_row.date_text +
+                       ", WRITTEN TO " + output_name);
+    lineEnd(out);
 }
 
-int runCorrixProgram(ConsoleOut& out) {
+int runCorrixProgram(ConsoleOut& out, const std::string& output_name) {
     try {
-        runCorrix(out);
+        runCorrix(out, output_name);
         return 0;
     } catch (const CorrixFailure& failure) {
-        int status = showFailure(out, FatalError{0, failure.message});
+        int status = showFailure(out, FatalError{0, failure.message}, output_name);
         return failure.number > 0 && failure.number < 256 ? failure.number : status;
     } catch (const FatalError& error) {
-        return showFailure(out, error);
+        return showFailure(out, error, output_name);
     } catch (const std::bad_alloc&) {
-        return showFailure(out, FatalError{kOutOfMemory, "THE PRICE FILE DOES NOT FIT IN MEMORY"});
+        return showFailure(out, FatalError{kOutOfMemory, "THE PRICE FILE DOES NOT FIT IN MEMORY"},
+                           output_name);
     }
 }

@@ -93,6 +93,10 @@ std::string askNumberText(ConsoleOut& out, std::string_view question, bool amoun
 
 }  // namespace
 
+bool isNumberAnswer(const std::string& answer, bool amount) {
+    return isWholeNumber(amount ? withoutDollar(answer) : answer);
+}
+
 void readNumber(ConsoleOut& out, std::string_view question, int16_t& item) {
     std::string answer = askNumberText(out, question, false);
     if (answer.empty()) return;
@@ -191,17 +195,20 @@ Answers askAnswers(ConsoleOut& out) {
     showLine(out, " ( ALL DATES ADJUSTED ARE LESS THAN 'ADJUSTMENT DATE:' )");
     showLine(out, " ADJUSTMENT DATE:");
     readNumber(out, "   ENTER YEAR (####) ", answers.year);
-    readNumber(out, "   ENTER MONTH  (##) ", answers.month);
-    readNumber(out, "   ENTER DAY    (##) ", answers.day);
-    lineEnd(out);
-    try {
-        answers.adjustment_date = dateNumberOf(answers.year, answers.month, answers.day);
-    } catch (const FatalError& error) {
-        failRun("THE ADJUSTMENT DATE (YEAR " + std::to_string(answers.year) + ", MONTH " +
-                    std::to_string(answers.month) + ", DAY " + std::to_string(answers.day) +
-                    ") GIVES NO DATE NUMBER (" + errorText(error) + ")",
-                error.number);
+    for (;;) {
+        readNumber(out, "   ENTER MONTH  (##) ", answers.month);
+        if (monthLength(answers.year, answers.month) > 0) break;
+        showLine(out, "   THE MONTH MUST BE 1 TO 12");
     }
+    for (;;) {
+        readNumber(out, "   ENTER DAY    (##) ", answers.day);
+        int days = monthLength(answers.year, answers.month);
+        if (answers.day >= 1 && answers.day <= days) break;
+        showLine(out, "   THE DAY MUST BE 1 TO " + std::to_string(days) + " IN MONTH " +
+                          std::to_string(answers.month) + " OF " + std::to_string(answers.year));
+    }
+    lineEnd(out);
+    answers.adjustment_date = dateNumberOf(answers.year, answers.month, answers.day);
 
     lineEnd(out);
     writeText(out, " ENTER INPUT .CSV FILE NAME: ");

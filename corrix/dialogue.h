@@ -16,6 +16,10 @@
 void readNumber(ConsoleOut& out, std::string_view question, int16_t& item);
 void readNumber(ConsoleOut& out, std::string_view question, float& item, bool amount);
 
+// True when the answer, blanks around it aside, is one number as the number reader takes it
+// (an amount may carry a leading "$").
+bool isNumberAnswer(const std::string& answer, bool amount);
+
 // Text reader: discards typed-ahead keys, writes " [ ", the value, " ] ? " and reads a line;
 // a non-empty answer replaces the value as typed.
 void readTextWithDefault(ConsoleOut& out, std::string& value);
@@ -25,9 +29,9 @@ void showIntroduction(ConsoleOut& out);
 
 // Asks the adjustment type, the split ratio and volume flag or the dividend price, the
 // adjustment date and the input file name (read as typed without the blanks around it;
-// typed-ahead keys are kept for it). A split side of 0 or below is asked again; a ratio that
-// gives no price factor ends the run before the next question, and so does an adjustment
-// date whose month gives a product beyond 16 bits.
+// typed-ahead keys are kept for it). A split side of 0 or below, a month that is not 1 to 12
+// and a day its month does not have are asked again; a ratio that gives no price factor ends
+// the run before the next question.
 Answers askAnswers(ConsoleOut& out);
 
 // While the dividend is not below the close it is taken from (the last row before the

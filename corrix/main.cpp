@@ -7,11 +7,14 @@
 #include "common/command_line.h"
 #include "common/fatal_report.h"
 #include "corrix/corrix.h"
+#include "corrix/script_options.h"
 #include "platform/console.h"
 
 namespace {
 
 const std::string kUsage = std::string(R"(Usage: corrix
+       corrix (--split L:R [--volume] | --dividend AMOUNT) --date MM/DD/YYYY FILE
+              [--output NAME]
        corrix --help | --version
 
 Corrects one price file for a stock split or a cash dividend that the price
@@ -24,23 +27,30 @@ Scripting: corrix < answers.txt takes the answers line by line from standard
 input; an empty line keeps the value shown in brackets.
 
 Options:
-  --help      show this text and end
+  -h, --help  show this text and end
   --version   show the name and version and end
 
-)") + std::string(kExitStatusUsage);
+)") + scriptOptionsUsage() +
+                           "\n" + std::string(kExitStatusUsage);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine line = readCommandLine(argc, argv, {}, 0);
+    CommandLine line = readCorrixCommandLine(argc, argv);
     int status = answerCommandLine(line, "corrix", PROGRAM_VERSION, kUsage);
     if (status >= 0) return status;
+    ScriptRun run;
+    try {
+        run = scriptRun(line);
+    } catch (const UsageError& error) {
+        return refuseUsage("corrix", error.message);
+    }
 
     try {
-        std::unique_ptr<platform::Console> console = platform::openTerminalConsole();
+        std::unique_ptr<platform::Console> console = platform::openTerminalConsole(run.answers);
         ConsoleOut out{console.get()};
         try {
-            return runCorrixProgram(out);
+            return runCorrixProgram(out, run.output_name);
         } catch (const std::bad_alloc&) {
             return reportFatal(out, FatalError{7, "OUT OF MEMORY"});
         }

@@ -5,12 +5,6 @@
 #include "corrix/failure.h"
 #include "platform/files.h"
 
-namespace {
-
-constexpr const char* kOutputFile = "OUTPUT.CSV";
-
-}  // namespace
-
 std::string outputCsvText(const PriceTable& table) {
     std::string text;
     for (const PriceRow& row : table.rows) {
@@ -19,9 +13,9 @@ std::string outputCsvText(const PriceTable& table) {
     return text;
 }
 
-void writeOutputCsv(const PriceTable& table) {
-    int error = platform::replaceFile(kOutputFile, outputCsvText(table));
+void writeOutputCsv(const PriceTable& table, const std::string& name) {
+    int error = platform::replaceFile(name, outputCsvText(table));
     if (error != 0) {
-        fatalError(error, std::string("WRITING ") + kOutputFile);
+        fatalError(error, "WRITING " + name);
     }
 }

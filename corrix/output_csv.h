@@ -8,6 +8,7 @@
 // One price file line per row (see common/price_line.h), oldest first; no header line.
 std::string outputCsvText(const PriceTable& table);
 
-// Replaces OUTPUT.CSV in the current directory only once the new contents are complete;
-// a failed write ends the run and leaves the previous file in place.
-void writeOutputCsv(const PriceTable& table);
+// Replaces the output file (OUTPUT.CSV in the current directory unless the command line
+// names another) only once the new contents are complete; a failed write ends the run and
+// leaves the previous file in place.
+void writeOutputCsv(const PriceTable& table, const std::string& name);

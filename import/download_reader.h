@@ -21,7 +21,7 @@
 
 struct ImportRow {
     int key = 0;  // year * 10000 + month * 100 + day: the order of the days
-    CalendarDay day;
+    CalendarDate day;
     float open = 0, high = 0, low = 0, close = 0;
     double volume = 0;
     int line = 0;  // line number in the file read

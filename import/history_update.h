@@ -19,8 +19,8 @@ struct HistoryUpdate {
     // When replaced: the first and last day that changed, the day after the last changed one
     // (none when the change runs to the end of the file), and the one factor all changed
     // closes moved by, when there is one.
-    CalendarDay first_changed, last_changed;
-    std::optional<CalendarDay> after_changed;
+    CalendarDate first_changed, last_changed;
+    std::optional<CalendarDate> after_changed;
     std::optional<double> factor;
 };
 

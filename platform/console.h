@@ -37,7 +37,8 @@ class Console {
 // terminal as it found it however the program ends (normal end, fatal error, signals).
 // Without a terminal on standard input the answers are read line by line and echoed;
 // without one on standard output no escape sequence is written, and no colour either when
-// NO_COLOR is set (to any value) or TERM is dumb.
+// NO_COLOR is set (to any value) or TERM is dumb. A standard output closed by its reader
+// (`rankora | head -3`) drops what is written later, and the program goes on.
 // With `answers` the questions are answered from that list instead of standard input, each
 // answer echoed as given; after the last one the input has ended.
 std::unique_ptr<Console> openTerminalConsole(

@@ -327,6 +327,16 @@ bool isDirectory(const std::string& name) {
     return directoryExists(resolvePath(name));
 }
 
+std::string currentDirectory() {
+    std::string path(256, '\0');
+    while (getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE || path.size() > (1u << 20)) return ".";
+        path.resize(path.size() * 2);
+    }
+    path.resize(path.find('\0'));
+    return path;
+}
+
 int probeReplace(const std::string& name) {
     if (unusableName(name)) return kBadFileName;
     std::string path = resolvePath(name);

@@ -48,6 +48,9 @@ int replaceFileAt(const std::string& path, const std::string& contents);
 // True when the name resolves to an existing directory.
 bool isDirectory(const std::string& name);
 
+// The directory the program works in, as an absolute path ("." when it cannot be told).
+std::string currentDirectory();
+
 // Whether replaceFile could create its temporary file next to the named target: creates
 // and removes a probe file in the target's directory. Returns 0, or the error number that
 // replaceFile would give for a directory that takes no new file or a target that is a

@@ -29,12 +29,13 @@ const char kResetColour[] = "\033[0m";
 // Normal is the terminal's default foreground, so light and dark terminals both read well.
 const char* const kColourCodes[] = {"\033[39m", "\033[92m", "\033[95m"};
 
-// Every signal whose default action ends the program, and the stop key. SIGXFSZ is not
-// among them: it is ignored, so that a write beyond the file-size limit fails with an error
-// the program reports. SIGKILL and SIGSTOP cannot be caught.
-const int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
-                              SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE,
-                              SIGALRM,   SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+// Every signal whose default action ends the program, and the stop key. SIGXFSZ and SIGPIPE
+// are not among them: they are ignored, so that a write beyond the file-size limit fails
+// with an error the program reports, and a closed standard output (`rankora | head -3`)
+// drops what the console writes while the run goes on. SIGKILL and SIGSTOP cannot be caught.
+const int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                              SIGBUS,    SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM,
+                              SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
                               SIGSTKFLT,
 #endif
@@ -48,18 +49,23 @@ const int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, S
 constexpr int kSignalSlots = 65;  // signal numbers 1 to 64, the real-time ones included
 struct sigaction g_previous[kSignalSlots];
 bool g_installed[kSignalSlots] = {};
-struct sigaction g_previous_file_size {};
-bool g_file_size_ignored = false;
+const int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
+struct sigaction g_previous_ignored[2] = {};
+bool g_ignored[2] = {};
+// Standard output was closed by its reader: nothing more is written to it.
+volatile sig_atomic_t g_output_closed = 0;
 
 // Writes every byte to standard output, giving up on an error. Safe in a signal handler.
 void writeOut(const char* data, size_t size) {
-    while (size > 0) {
+    while (size > 0 && !g_output_closed) {
         ssize_t n = write(STDOUT_FILENO, data, size);
         if (n > 0) {
             data += n;
             size -= static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
+        } else if (n < 0 && errno == EPIPE) {
+            g_output_closed = 1;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd ready{STDOUT_FILENO, POLLOUT, 0};
             if (poll(&ready, 1, -1) < 0 && errno != EINTR) return;
@@ -174,18 +180,24 @@ void removeSignalHandlers() {
     }
 }
 
-// A write beyond the file-size limit then fails with EFBIG instead of ending the program.
-void ignoreFileSizeSignal() {
-    if (g_file_size_ignored) return;
+// A write beyond the file-size limit then fails with EFBIG, and one to a closed pipe with
+// EPIPE, instead of ending the program.
+void ignoreWriteSignals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGXFSZ, &ignore, &g_previous_file_size) == 0) g_file_size_ignored = true;
+    for (size_t i = 0; i < std::size(kIgnoredSignals); ++i) {
+        if (g_ignored[i]) continue;
+        if (sigaction(kIgnoredSignals[i], &ignore, &g_previous_ignored[i]) == 0)
+            g_ignored[i] = true;
+    }
 }
 
-void restoreFileSizeSignal() {
-    if (g_file_size_ignored) sigaction(SIGXFSZ, &g_previous_file_size, nullptr);
-    g_file_size_ignored = false;
+void restoreWriteSignals() {
+    for (size_t i = 0; i < std::size(kIgnoredSignals); ++i) {
+        if (g_ignored[i]) sigaction(kIgnoredSignals[i], &g_previous_ignored[i], nullptr);
+        g_ignored[i] = false;
+    }
 }
 
 // The shared state of every open terminal console: they all use the same standard input and
@@ -253,7 +265,8 @@ void startTerminal(Terminal& t) {
         }
     }
     g_reset_colour = t.colour ? 1 : 0;
-    ignoreFileSizeSignal();
+    g_output_closed = 0;
+    ignoreWriteSignals();
     if (keyboard || t.output_terminal) installSignalHandlers();
     if (keyboard) {
         g_keyboard_changed = 1;
@@ -277,7 +290,7 @@ void finishTerminal(Terminal& t) {
     g_keyboard_changed = 0;
     t.keyboard_managed = false;
     removeSignalHandlers();
-    restoreFileSizeSignal();
+    restoreWriteSignals();
     t.users = 0;
 }
 

@@ -131,10 +131,15 @@ RunResult runProgram(const fs::path& dir, const std::string& program, const std:
     result.screen = splitLines(readFile(dir / "screen.out"));
     fs::remove(dir / "answers.in");
     fs::remove(dir / "screen.out");
-    // Today's date changes every day; the guide shows a placeholder for it.
+    // Today's date changes every day, and the directory of the run from one machine to the
+    // next; the guide shows the sample copy of its quick start for it.
     const std::string today = "TODAYS DATE:    ";
-    for (std::string& line : result.screen)
+    const std::string where = fs::canonical(dir).string();
+    for (std::string& line : result.screen) {
         if (startsWith(line, today)) line = today + "MM-DD-YYYY";
+        for (size_t at = line.find(where); at != std::string::npos; at = line.find(where, at))
+            line.replace(at, where.size(), "/home/you/rankora-sample");
+    }
     return result;
 }
 
@@ -411,11 +416,10 @@ void quickStartExamples(const Options& options, Guide& guide) {
     std::istringstream command(guideFile(guide, "quick-start-import"));
     for (std::string word; command >> word;)
         words.push_back(word);
-    const std::vector<std::string> prefix{"cd", "mywork", "&&", "../build/rankora-import"};
+    const std::vector<std::string> prefix{"cd", "~/mywork", "&&", "rankora-import"};
     if (words.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), words.begin()))
         throw ExampleFailure(
-            "the quick start's import does not start with cd mywork && "
-            "../build/rankora-import");
+            "the quick start's import does not start with cd ~/mywork && rankora-import");
     RunResult imported = runProgram(dir, options.import, "",
                                     std::vector<std::string>(words.begin() + 4, words.end()));
     requireStatus("the quick-start import", imported, 0);
@@ -448,6 +452,19 @@ void corrixExamples(const Options& options, Guide& guide) {
         linesUpTo(fileLines(dir / "STOCKS" / "GRDX.CSV"), "01/13/2026", 2, 1));
     add(guide, "corrix-dividend-after",
         linesUpTo(fileLines(dir / "OUTPUT.CSV"), "01/13/2026", 2, 1));
+
+    // The same split from options: the same screen, the same file.
+    dir = sampleCopy(options, "corrix-options");
+    RunResult scripted =
+        runProgram(dir, options.corrix, "",
+                   {"--split", "2:1", "--volume", "--date", "06/15/2026", "STOCKS\\CNDL.CSV"});
+    requireStatus("the corrix split from options", scripted, 0);
+    if (scripted.screen != split.screen)
+        throw ExampleFailure("the split from options shows another screen than the dialogue");
+    add(guide, "corrix-options-finished", fromOn(scripted.screen, "FINISHED"));
+    RunResult refused = runProgram(dir, options.corrix, "", {"--split", "2:1", "STOCKS/CNDL.CSV"});
+    requireStatus("corrix without --date", refused, 2);
+    add(guide, "corrix-usage-error", refused.screen);
 
     dir = sampleCopy(options, "corrix-missing");
     RunResult missing = runProgram(dir, options.corrix, "2\n0.5\n2026\n1\n13\nSTOCKS/NONE.CSV\n");
@@ -716,6 +733,33 @@ int checkLinks(const std::vector<Page>& pages) {
     return problems;
 }
 
+// The commands the guide and the README show: no build started with unbounded jobs (a "-j"
+// without a number), and no guide page, which is installed, pointing into a build tree.
+int checkCommands(const Options& options, const std::vector<Page>& pages) {
+    int problems = 0;
+    auto check = [&problems](const fs::path& path, const Lines& lines, bool installed) {
+        for (const std::string& line : lines) {
+            for (size_t at = line.find(" -j"); at != std::string::npos;
+                 at = line.find(" -j", at + 3)) {
+                char next = at + 3 < line.size() ? line[at + 3] : ' ';
+                if (next < '0' || next > '9') {
+                    std::cerr << path.string() << ": unbounded jobs: " << line << "\n";
+                    ++problems;
+                }
+            }
+            if (installed && line.find("../build/") != std::string::npos) {
+                std::cerr << path.string() << ": points into the build tree: " << line << "\n";
+                ++problems;
+            }
+        }
+    };
+    for (const Page& page : pages)
+        check(page.path, page.lines, true);
+    fs::path readme = options.source / "README.md";
+    check(readme, splitLines(readFile(readme)), false);
+    return problems;
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -773,8 +817,9 @@ int main(int argc, char** argv) {
         corrixExamples(options, guide);
         errorExamples(options, guide);
         int broken_links = checkLinks(pages);
+        int bad_commands = checkCommands(options, pages);
         int result = compareOrUpdate(options, pages, guide);
-        return broken_links == 0 ? result : 1;
+        return broken_links == 0 && bad_commands == 0 ? result : 1;
     } catch (const ExampleFailure& failure) {
         std::cerr << "guide_examples: " << failure.what() << "\n";
     } catch (const fs::filesystem_error& failure) {

@@ -624,11 +624,9 @@ bool writeSample(const std::filesystem::path& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine line = readCommandLine(argc, argv, {}, 1);
-    if (line.action == CommandLine::Action::run && line.operands.empty()) {
-        std::cerr << "make_example: no output folder given\n\n" << kUsage;
-        return kExitUsage;
-    }
+    CommandLine line = readCommandLine(argc, argv, {}, {}, 1);
+    if (line.action == CommandLine::Action::run && line.operands.empty())
+        return refuseUsage("make_example", "no output folder given");
     int status = answerCommandLine(line, "make_example", PROGRAM_VERSION, kUsage);
     if (status >= 0) return status;
     return writeSample(line.operands[0]) ? kExitFinished : kExitFailure;

@@ -2,6 +2,7 @@
 
 #include "common/arith.h"
 #include "common/console_input.h"
+#include "common/fatal.h"
 #include "common/number_text.h"
 #include "common/numeric_value.h"
 #include "platform/clock.h"
@@ -11,6 +12,7 @@ namespace {
 // The clock reading taken when the previous pace ended; midnight when the program starts.
 float pace_mark = 0;
 bool pacing = true;
+bool pauses_skipped = false;  // a key skipped the pauses of the current run
 
 constexpr double kPaceInterval = 0.0707;
 
@@ -50,8 +52,11 @@ void askText(ConsoleOut& out, std::string& value) {
 }
 
 void pace(ConsoleOut& out) {
-    if (!pacing || !out.console->watched()) return;
+    if (!pacing || pauses_skipped || !out.console->watched()) return;
     for (;;) {
+        for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+            runKey(key);
+        if (pauses_skipped) return;
         float reading = clockReading();
         if (reading < pace_mark) {  // the clock passed midnight
             pace_mark = clockReading();
@@ -65,6 +70,18 @@ void pace(ConsoleOut& out) {
 
 void setPacing(bool on) {
     pacing = on;
+}
+
+void startPacedRun(ConsoleOut& out) {
+    pauses_skipped = false;
+    if (!pacing || !out.console->watched()) return;
+    writeText(out, " PRESS ANY KEY TO SKIP THE PAUSES, Q TO QUIT");
+    lineEnd(out);
+}
+
+void runKey(int key) {
+    if (key == 'Q' || key == 'q') throw ProgramEnd{};
+    pauses_skipped = true;
 }
 
 void resetPace() {

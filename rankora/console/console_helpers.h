@@ -18,10 +18,17 @@ void askNumber(ConsoleOut& out, int16_t& value);
 void askText(ConsoleOut& out, std::string& value);
 
 // Waits until at least 0.0707 seconds have passed since the previous pace; only when
-// somebody types and watches at the console, and pacing is on.
+// somebody types and watches at the console, pacing is on and no key skipped the pauses of
+// this run. Keys typed meanwhile are taken as runKey takes them.
 void pace(ConsoleOut& out);
 // Pacing is on when the program starts; --no-pace turns it off.
 void setPacing(bool on);
+// Starts the pauses of a run again. When the run is paced, writes once the line
+// " PRESS ANY KEY TO SKIP THE PAUSES, Q TO QUIT".
+void startPacedRun(ConsoleOut& out);
+// A key typed while a run works: Q or q ends the program (ProgramEnd), any other key turns
+// the pauses off for the rest of the run.
+void runKey(int key);
 // Starts the pace mark at midnight again (program start, tests).
 void resetPace();
 

@@ -171,13 +171,14 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
         }
         if (!loaded) break;
         // Every few milliseconds the keys typed since are taken: Q or q ends the program,
-        // any other key is dropped. The clock itself is read on every 16th line only.
+        // any other key skips the pauses of the run. The clock itself is read on every 16th
+        // line only.
         if (i % 16 == 1) {
             double now = platform::monotonicSeconds();
             if (now >= next_poll) {
                 next_poll = now + kKeyPollInterval;
                 for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                    if (key == 'Q' || key == 'q') throw ProgramEnd{};
+                    runKey(key);
             }
         }
         i = checked16(i + 1);

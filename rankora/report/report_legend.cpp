@@ -118,13 +118,23 @@ const char* lineUsed(int16_t use_signal_line) {
     return use_signal_line != 0 ? "SIGNAL LINE" : "INDICATOR LINE";
 }
 
-// The multiplier text of an EWMA: the named multipliers, or "M= " and the number.
-std::string ewmaMultiplierText(float multiplier, bool with_quarter_values) {
+// The multiplier text of the averages' EWMA: the named multipliers, or "M= " and the
+// trimmed number.
+std::string averagesMultiplierText(float multiplier) {
     if (multiplier == 0.0f) return "SMA";
-    if (multiplier == 0.5f || (with_quarter_values && multiplier == 0.45f)) return "WILDER";
-    if (multiplier == 1.0f || (with_quarter_values && multiplier == 0.78f)) return "EMA";
-    if (with_quarter_values && multiplier == 1.5f) return "S&P_DTI";
+    if (multiplier == 0.45f || multiplier == 0.5f) return "WILDER";
+    if (multiplier == 0.78f || multiplier == 1.0f) return "EMA";
+    if (multiplier == 1.5f) return "S&P_DTI";
     return "M= " + trimmedNumberText(multiplier);
+}
+
+// The multiplier text of the DMI's or the RSI's EWMA: fewer names, and "M= " followed by the
+// number text with its sign position ("M=  .1").
+std::string smoothingMultiplierText(float multiplier) {
+    if (multiplier == 0.0f) return "SMA";
+    if (multiplier == 0.5f) return "WILDER";
+    if (multiplier == 1.0f) return "EMA";
+    return "M= " + numberText(multiplier);
 }
 
 // The smoothing of the DMI or the RSI; a kind it does not know keeps the previous text.
@@ -140,7 +150,7 @@ void smoothingText(int16_t kind, float multiplier, std::string& text) {
             text = "SMA";
             break;
         case 3:
-            text = "EWMA WITH " + ewmaMultiplierText(multiplier, false);
+            text = "EWMA WITH " + smoothingMultiplierText(multiplier);
             break;
         default:
             break;
@@ -153,7 +163,7 @@ void writeAveragingLines(ReportOut& out, const IndicatorSettings& settings) {
                        ",  EFF USED: " + lineUsed(used[2]) + ",  ROC USED: " + lineUsed(used[3]) +
                        ",  DMI USED: " + lineUsed(used[4]));
     // One text carries from each line to the next, for a setting none of them knows.
-    std::string text = ewmaMultiplierText(settings.ma_multiplier, true);
+    std::string text = averagesMultiplierText(settings.ma_multiplier);
     writeLine(out, std::string(" BULL/BEAR & 4-200 MOVING AVERAGES USED: ") +
                        (settings.ma_kind == 0 ? "EWMA WITH " : "EMA WITH ") + text + " MULTIPLIER");
     smoothingText(settings.dmi_smoothing, settings.dmi_multiplier, text);
@@ -275,7 +285,7 @@ std::string macdMultiplierText(int16_t kind, float multiplier) {
     if (multiplier >= 0.5f && multiplier <= 0.57f) return "WILDER K";
     if (multiplier == 1.0f) return "EMA K";
     if (multiplier == 1.55f || multiplier == 1.5f) return "S&P_DTI K";
-    return trimmedNumberText(multiplier) + " K";
+    return numberText(multiplier) + " K";
 }
 
 void writeNotIncludedLine(ReportOut& out, const RunTables& tables) {

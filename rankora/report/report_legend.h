@@ -14,7 +14,9 @@
 // 0 when both are 0.
 float sharePercent(int16_t part, int16_t other);
 
-// The multiplier text of the MACD column averages (kind 0 EWMA, otherwise EMA with K).
+// The multiplier text of the MACD column averages: kind 0 (EWMA) names its multipliers or
+// gives the trimmed number (".6"); any other kind (EMA with K) names its own or gives the
+// number text with its sign position and " K" (" 2 K").
 std::string macdMultiplierText(int16_t kind, float multiplier);
 
 // "[ NOT INCLUDED: " and every excluded category followed by ", ", then " ]", at tab 5;

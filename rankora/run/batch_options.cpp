@@ -1,16 +1,13 @@
 #include "rankora/run/batch_options.h"
 
-#include <charconv>
-
+#include "common/calendar.h"
+#include "common/numeric_value.h"
 #include "rankora/run/catalog_files.h"
 #include "rankora/run/settings_file.h"
 #include "rankora/run/sort_menus.h"
 #include "rankora/tables/run_tables.h"
 
 namespace {
-
-const char* const kValueOptions[] = {"--data",      "--settings", "--sort-column",
-                                     "--sort-type", "--report",   "--end-date"};
 
 // A catalog name as the user means it: blanks around it, case and the kind of directory
 // separator do not count, nor does a separator at the end.
@@ -28,44 +25,6 @@ std::string comparableName(std::string name) {
     return name;
 }
 
-// A whole number of digits only, at most four of them.
-std::optional<int> smallNumber(const std::string& text) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-struct CalendarDate {
-    int year, month, day;
-};
-
-// MM/DD/YYYY (one-digit months and days too) that names a day of the calendar.
-std::optional<CalendarDate> calendarDate(const std::string& text) {
-    size_t first = text.find('/');
-    size_t second = first == std::string::npos ? first : text.find('/', first + 1);
-    if (second == std::string::npos || text.find('/', second + 1) != std::string::npos)
-        return std::nullopt;
-    std::string month_text = text.substr(0, first);
-    std::string day_text = text.substr(first + 1, second - first - 1);
-    std::string year_text = text.substr(second + 1);
-    if (month_text.size() > 2 || day_text.size() > 2 || year_text.size() != 4) return std::nullopt;
-    std::optional<int> month = smallNumber(month_text);
-    std::optional<int> day = smallNumber(day_text);
-    std::optional<int> year = smallNumber(year_text);
-    if (!month || !day || !year || *year < 1 || *month < 1 || *month > 12 || *day < 1)
-        return std::nullopt;
-    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int days = kMonthDays[*month - 1] + (*month == 2 && isLeapYear(*year) ? 1 : 0);
-    if (*day > days) return std::nullopt;
-    return CalendarDate{*year, *month, *day};
-}
-
 [[noreturn]] void usage(const std::string& option, const std::string& problem) {
     throw UsageError{option + ": " + problem};
 }
@@ -79,7 +38,7 @@ std::string checkedEntry(const std::optional<std::string>& given, int fallback, 
                               std::to_string(highest) + "; give one");
         return "";
     }
-    std::optional<int> value = smallNumber(*given);
+    std::optional<int> value = digitsNumber(*given, 4);
     if (!value || *value < 1 || *value > highest)
         usage(option, "'" + *given + "' is not a number from 1 to " + std::to_string(highest));
     return std::to_string(*value);
@@ -87,54 +46,39 @@ std::string checkedEntry(const std::optional<std::string>& given, int fallback, 
 
 }  // namespace
 
-bool isRunOption(const std::string& argument) {
-    for (const char* option : kValueOptions)
-        if (argument == option) return true;
-    return argument == "--quiet" || argument == "--export";
+CommandLine readRankoraCommandLine(int argc, const char* const* argv) {
+    return readCommandLine(
+        argc, argv, {"--no-pace", "--quiet", "--export"},
+        {"--data", "--settings", "--sort-column", "--sort-type", "--report", "--end-date"}, 0);
 }
 
-BatchOptions parseRunOptions(const std::vector<std::string>& arguments) {
+BatchOptions parseRunOptions(const CommandLine& line) {
     BatchOptions options;
-    bool has_data = false;
-    bool has_settings = false;
-    bool has_other = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--quiet") {
-            options.quiet = true;
-            has_other = true;
-            continue;
-        }
-        if (option == "--export") {
-            options.export_csv = true;
-            continue;
-        }
-        if (option == "--no-pace") {
-            options.no_pace = true;
-            continue;
-        }
-        if (option.size() < 2 || option[0] != '-')
-            throw UsageError{"unexpected argument '" + option + "'"};
-        if (!isRunOption(option)) throw UsageError{"unknown option '" + option + "'"};
-        if (i + 1 >= arguments.size()) usage(option, "needs a value");
-        const std::string& value = arguments[++i];
-        if (option == "--data") {
-            options.data = value;
-            has_data = true;
-        } else if (option == "--settings") {
-            options.settings = value;
-            has_settings = true;
-        } else {
-            has_other = true;
-            if (option == "--sort-column") options.sort_column = value;
-            if (option == "--sort-type") options.sort_type = value;
-            if (option == "--report") options.report = value;
-            if (option == "--end-date") options.end_date = value;
-        }
-    }
-    options.batch = has_data || has_settings || has_other;
-    if (options.batch && !has_data) usage("--data", "a run without questions needs it");
-    if (options.batch && !has_settings) usage("--settings", "a run without questions needs it");
+    options.quiet = hasOption(line, "--quiet");
+    options.export_csv = hasOption(line, "--export");
+    options.no_pace = hasOption(line, "--no-pace");
+    const std::string* data = optionValue(line, "--data");
+    const std::string* settings = optionValue(line, "--settings");
+    if (data) options.data = *data;
+    if (settings) options.settings = *settings;
+    auto optional = [&line](const char* option) -> std::optional<std::string> {
+        const std::string* value = optionValue(line, option);
+        if (!value) return std::nullopt;
+        return *value;
+    };
+    options.sort_column = optional("--sort-column");
+    options.sort_type = optional("--sort-type");
+    options.report = optional("--report");
+    options.end_date = optional("--end-date");
+    options.batch = !line.values.empty() || options.quiet;
+    if (options.batch && !data)
+        throw UsageError{
+            "--data NAME is needed: a run without questions names the data "
+            "directory and the settings file"};
+    if (options.batch && !settings)
+        throw UsageError{
+            "--settings FILE is needed: a run without questions names the data "
+            "directory and the settings file"};
     return options;
 }
 
@@ -152,8 +96,13 @@ std::vector<std::string> batchAnswers(const BatchOptions& options) {
         if (comparableName(record.first) == wanted || comparableName(record.second) == wanted)
             data_entry = int(i) + 1;
     }
-    if (data_entry == 0)
-        usage("--data", "'" + options.data + "' is no data directory of SYMDIR.DAT");
+    if (data_entry == 0) {
+        std::string known;
+        for (size_t i = 0; i + 1 < symdir.records.size(); ++i)
+            known += (known.empty() ? "" : ", ") + symdir.records[i].first;
+        usage("--data", "'" + options.data + "' is no data directory of SYMDIR.DAT (it holds " +
+                            (known.empty() ? std::string("none") : known) + ")");
+    }
     answers.push_back(std::to_string(data_entry));
 
     Catalog indsetmn = readIndsetmnCatalog();
@@ -161,8 +110,14 @@ std::vector<std::string> batchAnswers(const BatchOptions& options) {
     int settings_entry = 0;
     for (size_t i = 0; i < indsetmn.records.size() && settings_entry == 0; ++i)
         if (comparableName(indsetmn.records[i].first) == wanted) settings_entry = int(i) + 1;
-    if (settings_entry == 0)
-        usage("--settings", "'" + options.settings + "' is no settings file of INDSETMN.DAT");
+    if (settings_entry == 0) {
+        std::string known;
+        for (const CatalogRecord& record : indsetmn.records)
+            known += (known.empty() ? "" : ", ") + record.first;
+        usage("--settings", "'" + options.settings +
+                                "' is no settings file of INDSETMN.DAT (it holds " +
+                                (known.empty() ? std::string("none") : known) + ")");
+    }
     answers.push_back(std::to_string(settings_entry));
     const CatalogRecord& chosen = indsetmn.records[size_t(settings_entry - 1)];
 
@@ -179,7 +134,8 @@ std::vector<std::string> batchAnswers(const BatchOptions& options) {
         size_t first = given.find_first_not_of(' ');
         if (first == std::string::npos) usage("--report", "the name is empty");
         std::string name = given.substr(first, given.find_last_not_of(' ') - first + 1);
-        if (!isReportFileName(name))
+        // "." names OUT itself.
+        if (!isReportFileName(name) || name == ".")
             usage("--report", "'" + given + "' is a file name inside OUT, without a directory");
         answers.push_back(name);
     } else {
@@ -199,18 +155,23 @@ std::vector<std::string> batchAnswers(const BatchOptions& options) {
     return answers;
 }
 
-const char* runOptionsUsage() {
-    return "A run without questions (for scripts and nightly runs):\n"
-           "  rankora --data NAME --settings FILE [--sort-column N] [--sort-type N]\n"
-           "          [--report NAME] [--end-date MM/DD/YYYY] [--quiet] [--export]\n"
-           "  --data NAME          the data directory (or its symbol list) of SYMDIR.DAT\n"
-           "  --settings FILE      the settings file of INDSETMN.DAT\n"
-           "  --sort-column N      the rank sort column (default: the catalog's column)\n"
-           "  --sort-type N        the rank sort type, 1 to 15 (default: the settings file's)\n"
-           "  --report NAME        the report file name in OUT (default: the proposed name)\n"
-           "  --end-date DATE      the last day to load (default: the newest price date)\n"
-           "  --quiet              no detail lines on the screen\n"
-           "  --export             also write OUT/<report name>.csv with every value\n"
-           "An option left out takes the value the dialogue offers in brackets. --export\n"
-           "alone keeps the dialogue and adds the CSV file to every run.\n";
+std::string runOptionsUsage() {
+    return std::string(
+               "A run without questions (for scripts and nightly runs):\n"
+               "  rankora --data NAME --settings FILE [--sort-column N] [--sort-type N]\n"
+               "          [--report NAME] [--end-date MM/DD/YYYY] [--quiet] [--export]\n"
+               "  --data NAME          the data directory (or its symbol list) of SYMDIR.DAT\n"
+               "  --settings FILE      the settings file of INDSETMN.DAT\n"
+               "  --sort-column N      the rank sort column (default: the catalog's column)\n"
+               "  --sort-type N        the rank sort type, 1 to 15 (default: the settings file's)\n"
+               "  --report NAME        the report file name in OUT (default: the proposed name)\n"
+               "  --end-date DATE      the last day to load (default: the newest price date)\n"
+               "  --quiet              no detail lines on the screen\n"
+               "  --export             also write OUT/<report name>.csv with every value\n"
+               "An option left out takes the value the dialogue offers in brackets; every option\n"
+               "also takes the form --option=VALUE. --export alone keeps the dialogue and adds\n"
+               "the CSV file to every run.\n"
+               "\n"
+               "Sort types:\n") +
+           sortTypeList();
 }

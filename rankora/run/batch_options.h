@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 struct BatchOptions {
     bool batch = false;  // --data or --settings given: one run, no questions
     std::string data;
@@ -17,23 +19,19 @@ struct BatchOptions {
     bool no_pace = false;     // no pause between progress lines
 };
 
-// A wrong command line; the message names the option.
-struct UsageError {
-    std::string message;
-};
+// Reads rankora's command line: the run options, --no-pace, --help (-h) and --version; an
+// option takes its value as the next argument or after "=" (--report=R.TXT).
+CommandLine readRankoraCommandLine(int argc, const char* const* argv);
 
-// True for the options this file handles (the value of an option is not looked at).
-bool isRunOption(const std::string& argument);
-
-// Reads the options (--no-pace too); a missing value, an unknown option, an argument that is
-// no option or a batch option without --data or --settings is a UsageError.
-BatchOptions parseRunOptions(const std::vector<std::string>& arguments);
+// The options of a command line that is to run; a batch option without --data or
+// --settings is a UsageError.
+BatchOptions parseRunOptions(const CommandLine& line);
 
 // The answers of the dialogue for the options, checked against SYMDIR.DAT, INDSETMN.DAT and
 // the settings file: a name that matches no entry, a number out of range or a date that is
-// not a date is a UsageError. Questions whose option is left out get the empty answer,
-// which keeps the value the dialogue offers.
+// not a date is a UsageError (a name that matches no entry lists the names there are). Questions
+// whose option is left out get the empty answer, which keeps the value the dialogue offers.
 std::vector<std::string> batchAnswers(const BatchOptions& options);
 
-// The text of the run options for the usage text.
-const char* runOptionsUsage();
+// The text of the run options and the sort types for the usage text.
+std::string runOptionsUsage();

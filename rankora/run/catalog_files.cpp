@@ -1,6 +1,7 @@
 #include "rankora/run/catalog_files.h"
 
 #include "common/fatal.h"
+#include "platform/files.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/run/item_reader.h"
 
@@ -9,11 +10,24 @@ namespace {
 constexpr size_t kSymdirCapacity = 20;
 constexpr size_t kIndsetmnRecords = 21;
 
+// Opens a catalog; one that cannot be read names the directory looked in, and a missing
+// one says where the program is to be started.
+void openCatalog(ItemReader& reader, const char* name) {
+    int error = openItemReader(reader, name);
+    if (error == 0) return;
+    std::string detail = "FILE " + std::string(name) + " IN " + platform::currentDirectory();
+    if (error == platform::kFileNotFound)
+        detail +=
+            "\nSTART RANKORA IN THE FOLDER THAT HOLDS THE CATALOGS SYMDIR.DAT AND "
+            "INDSETMN.DAT";
+    fatalError(error, detail);
+}
+
 }  // namespace
 
 Catalog readSymdirCatalog() {
     ItemReader reader;
-    openItemReaderOrStop(reader, "SYMDIR.DAT");
+    openCatalog(reader, "SYMDIR.DAT");
     Catalog catalog;
     catalog.catalog_default = readInteger(reader);
     while (!onlyBlankLinesLeft(reader)) {
@@ -33,7 +47,7 @@ Catalog readSymdirCatalog() {
 
 Catalog readIndsetmnCatalog() {
     ItemReader reader;
-    openItemReaderOrStop(reader, "INDSETMN.DAT");
+    openCatalog(reader, "INDSETMN.DAT");
     Catalog catalog;
     catalog.catalog_default = readInteger(reader);
     while (catalog.records.size() < kIndsetmnRecords && !onlyBlankLinesLeft(reader)) {

@@ -29,32 +29,16 @@ input; an empty line keeps the value in brackets. The progress lines are paced
 only when standard input and output are both terminals.
 
 Options:
-  --no-pace   no pause between progress lines
+  --no-pace   no pause between progress lines (at a terminal any key but Q
+              pressed during a run skips the pauses for the rest of that run)
   --export    every run also writes OUT/<report name>.csv with every value
-  --help      show this text and end
+  -h, --help  show this text and end
   --version   show the name and version and end
 
 )") + runOptionsUsage() + R"(
 Colours are off when NO_COLOR is set or TERM is dumb.
 
 )" + std::string(kExitStatusUsage);
-
-// --help and --version answer whatever else the command line holds.
-int answerHelpOrVersion(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        CommandLine line;
-        if (argument == "--help") line.action = CommandLine::Action::help;
-        if (argument == "--version") line.action = CommandLine::Action::version;
-        if (line.action != CommandLine::Action::run)
-            return answerCommandLine(line, "rankora", PROGRAM_VERSION, kUsage);
-    }
-    return -1;
-}
-
-int usageError(const std::string& message) {
-    std::cerr << "rankora: " << message << "\n\n" << kUsage << std::flush;
-    return kExitUsage;
-}
 
 // Runs the program on the console; a run with given answers makes one run and ends.
 int runOn(platform::Console& console, ProgramMemory& memory, bool single) {
@@ -77,16 +61,16 @@ int runOn(platform::Console& console, ProgramMemory& memory, bool single) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    int status = answerHelpOrVersion(arguments);
+    CommandLine line = readRankoraCommandLine(argc, argv);
+    int status = answerCommandLine(line, "rankora", PROGRAM_VERSION, kUsage);
     if (status >= 0) return status;
     BatchOptions options;
     std::optional<std::vector<std::string>> answers;
     try {
-        options = parseRunOptions(arguments);
+        options = parseRunOptions(line);
         if (options.batch) answers = batchAnswers(options);
     } catch (const UsageError& error) {
-        return usageError(error.message);
+        return refuseUsage("rankora", error.message);
     } catch (const FatalError& error) {
         std::unique_ptr<platform::Console> console = platform::openTerminalConsole();
         ConsoleOut out{console.get()};

@@ -85,6 +85,7 @@ void symbolLoop(ConsoleOut& out, Run& run) {
     ItemReader list;
     openItemReaderOrStop(list, state.symbol_list_file);
     requireDataDirectory(state);
+    startPacedRun(out);
     state.sym = 1;
     SymbolRecord record;
     std::string text;  // the file read, its lines views into it

@@ -18,7 +18,10 @@ std::string reportPath(const RunState& state) {
 
 void requireReportDirectory() {
     if (!platform::isDirectory(kReportDirectory))
-        fatalError(platform::kPathNotFound, "DIRECTORY OUT");
+        fatalError(platform::kPathNotFound,
+                   "DIRECTORY OUT (" + platform::currentDirectory() + "/" + kReportDirectory +
+                       ") IS MISSING\nCREATE IT (mkdir OUT), OR START RANKORA IN THE FOLDER "
+                       "THAT HOLDS OUT AND THE CATALOGS");
 }
 
 }  // namespace

@@ -25,5 +25,6 @@ struct SymbolRecord {
 };
 
 // Reads the next record of the symbol list; false when its SYMB item is blank (the end of
-// the list). The texts are returned as they stand in the file.
+// the list). The texts are returned as they stand in the file. A list that ends within a
+// record is the fatal error 62 naming the line.
 bool readSymbolRecord(ItemReader& reader, SymbolRecord& record);

@@ -103,6 +103,18 @@ void sortColumnMenu(ConsoleOut& out, SortMemory& memory, const SettingsChoice& c
     }
 }
 
+std::string sortTypeList() {
+    std::string list;
+    for (size_t type = 1; type < kSortTypeLines.size(); ++type) {
+        if (type == 14) {
+            list += " 14 - RSI(PERIOD,SIGNAL PERIOD) OF THE SETTINGS FILE\n";
+        } else {
+            list += std::string(kSortTypeLines[type]) + "\n";
+        }
+    }
+    return list;
+}
+
 void sortTypeMenu(ConsoleOut& out, SortMemory& memory, const IndicatorSettings& settings,
                   RunState& run) {
     int16_t answer = memory.type_set ? memory.type : settings.sort_type;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/text_out.h"
 #include "rankora/run/catalog_menus.h"
@@ -23,6 +24,10 @@ std::string columnLabel(const ColumnSpec& column);
 // Fills the column label tables and asks for the sort column.
 void sortColumnMenu(ConsoleOut& out, SortMemory& memory, const SettingsChoice& choice,
                     const IndicatorSettings& settings, RunTables& tables, RunState& run);
+// The 15 sort types as the menu lists them, one a line ("  1 - ROC, WEIGHTED  (TYPICAL
+// RANK)"); type 14 names the RSI periods of the settings file.
+std::string sortTypeList();
+
 // Asks for the sort type.
 void sortTypeMenu(ConsoleOut& out, SortMemory& memory, const IndicatorSettings& settings,
                   RunState& run);

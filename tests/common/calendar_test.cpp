@@ -187,4 +187,31 @@ TEST(PlainDate, SameTextNumberAndPartsAsSplittingTheDate) {
     }
 }
 
+// MM/DD/YYYY names a day of the Gregorian calendar.
+TEST(CalendarDate, ADayOfTheCalendarWrittenMonthDayYear) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int year, month, day;
+    };
+    const Case cases[] = {
+        {"06/15/2026", true, 2026, 6, 15}, {"2/29/2024", true, 2024, 2, 29},
+        {"2/29/2000", true, 2000, 2, 29},  {"12/31/0001", true, 1, 12, 31},
+        {"2/29/2025", false, 0, 0, 0},     {"2/29/1900", false, 0, 0, 0},
+        {"6/31/2026", false, 0, 0, 0},     {"13/01/2026", false, 0, 0, 0},
+        {"0/10/2026", false, 0, 0, 0},     {"1/0/2026", false, 0, 0, 0},
+        {"1/1/0000", false, 0, 0, 0},      {"1/1/26", false, 0, 0, 0},
+        {"2026-06-15", false, 0, 0, 0},    {"06/15/2026/1", false, 0, 0, 0},
+        {"006/15/2026", false, 0, 0, 0},   {" 6/15/2026", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::optional<CalendarDate> date = calendarDate(c.text);
+        ASSERT_EQ(date.has_value(), c.valid) << c.text;
+        if (!date) continue;
+        EXPECT_EQ(date->year, c.year) << c.text;
+        EXPECT_EQ(date->month, c.month) << c.text;
+        EXPECT_EQ(date->day, c.day) << c.text;
+    }
+}
+
 }  // namespace

@@ -95,7 +95,7 @@ const Program kPrograms[] = {
 // touch nothing in the current directory and end with 0.
 TEST(CommandLine, HelpAndVersionAnswerAndEndAtOnce) {
     for (const Program& program : kPrograms) {
-        for (const char* option : {"--help", "--version"}) {
+        for (const char* option : {"--help", "-h", "--version"}) {
             SCOPED_TRACE(std::string(program.name) + " " + option);
             TempDir dir;
             Ended ended = runProgram(program.path, {option});
@@ -103,10 +103,15 @@ TEST(CommandLine, HelpAndVersionAnswerAndEndAtOnce) {
             EXPECT_EQ(ended.status, 0);
             EXPECT_EQ(ended.err, "");
             EXPECT_EQ(ended.out.find('\033'), std::string::npos) << ended.out;
-            if (std::string(option) == "--help") {
+            if (std::string(option) != "--version") {
                 EXPECT_TRUE(startsWith(ended.out, std::string("Usage: ") + program.name))
                     << ended.out;
                 EXPECT_NE(ended.out.find("Exit status:"), std::string::npos) << ended.out;
+                if (program.path == kPrograms[0].path) {
+                    for (const char* type :
+                         {"\n  1 - ROC, WEIGHTED", "\n 14 - RSI(", "\n 15 - MFI\n"})
+                        EXPECT_NE(ended.out.find(type), std::string::npos) << type;
+                }
             } else {
                 EXPECT_EQ(ended.out, std::string(program.name) + " " + PROGRAM_VERSION + "\n");
             }
@@ -115,9 +120,10 @@ TEST(CommandLine, HelpAndVersionAnswerAndEndAtOnce) {
     }
 }
 
-// Anything a program does not know goes to standard error with the usage, status 2, and the
-// program writes nothing.
-TEST(CommandLine, AnUnknownArgumentIsRefusedWithTheUsage) {
+// Anything a program does not know goes to standard error as one line that names the
+// problem and points to --help, status 2, and the program writes nothing; --help and
+// --version do not answer a line that holds something wrong.
+TEST(CommandLine, AnUnknownArgumentIsRefusedInOneLine) {
     struct Case {
         Program program;
         std::vector<std::string> arguments;
@@ -125,11 +131,21 @@ TEST(CommandLine, AnUnknownArgumentIsRefusedWithTheUsage) {
     };
     const Case cases[] = {
         {kPrograms[0], {"--bogus"}, "unknown option '--bogus'"},
-        {kPrograms[0], {"-h"}, "unknown option '-h'"},
+        {kPrograms[0], {"--version", "--bogus"}, "unknown option '--bogus'"},
+        {kPrograms[0], {"--bogus", "--help"}, "unknown option '--bogus'"},
+        {kPrograms[0], {"-x"}, "unknown option '-x'"},
         {kPrograms[0], {"DATA"}, "unexpected argument 'DATA'"},
         {kPrograms[0], {"--no-pace", "x"}, "unexpected argument 'x'"},
+        {kPrograms[0], {"--quiet=1"}, "--quiet takes no value"},
+        {kPrograms[0], {"--data"}, "--data needs a value"},
+        {kPrograms[0],
+         {"--data", "STOCKS"},
+         "--settings FILE is needed: a run without "
+         "questions names the data directory and the "
+         "settings file"},
         {kPrograms[1], {"--no-pace"}, "unknown option '--no-pace'"},
-        {kPrograms[1], {"SPLIT.CSV"}, "unexpected argument 'SPLIT.CSV'"},
+        {kPrograms[1], {"SPLIT.CSV"}, "--split L:R or --dividend AMOUNT is needed"},
+        {kPrograms[1], {"A.CSV", "B.CSV"}, "unexpected argument 'B.CSV'"},
         {kPrograms[2], {}, "no output folder given"},
         {kPrograms[2], {"--sample"}, "unknown option '--sample'"},
         {kPrograms[2], {"one", "two"}, "unexpected argument 'two'"},
@@ -144,10 +160,8 @@ TEST(CommandLine, AnUnknownArgumentIsRefusedWithTheUsage) {
         ASSERT_TRUE(ended.in_time);
         EXPECT_EQ(ended.status, 2);
         EXPECT_EQ(ended.out, "");
-        EXPECT_TRUE(startsWith(ended.err, std::string(c.program.name) + ": " + c.complaint))
-            << ended.err;
-        EXPECT_NE(ended.err.find(std::string("Usage: ") + c.program.name), std::string::npos)
-            << ended.err;
+        EXPECT_EQ(ended.err, std::string(c.program.name) + ": " + c.complaint + "; try '" +
+                                 c.program.name + " --help'\n");
         EXPECT_TRUE(directoryIsEmpty());
     }
 }

@@ -44,7 +44,7 @@ TEST(DownloadDate, EveryFormWithAndWithoutATimeGivesItsDayOrNone) {
     };
     for (const Case& c : cases) {
         DownloadDate date;
-        CalendarDay day;
+        CalendarDate day;
         bool read = readDownloadDate(c.text, date) && downloadDay(date, c.day_first, day);
         if (c.day == nullptr) {
             EXPECT_FALSE(read) << c.text;

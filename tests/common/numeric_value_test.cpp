@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -88,6 +89,21 @@ TEST(NumericValue, TextsWithoutANumberAreZeroAndTooLargeIsOverflow) {
     } catch (const FatalError& error) {
         EXPECT_EQ(error.number, 6);
     }
+}
+
+TEST(DigitsNumber, OnlyDigitsUpToTheirCount) {
+    struct Case {
+        const char* text;
+        size_t most;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 1, 0},      {"15", 2, 15}, {"0015", 4, 15}, {"2026", 4, 2026},
+        {"12345", 4, {}}, {"", 4, {}},   {"-1", 4, {}},   {"+1", 4, {}},
+        {" 1", 4, {}},    {"1 ", 4, {}}, {"1.0", 4, {}},  {"x", 4, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(digitsNumber(c.text, c.most), c.value) << "'" << c.text << "'";
 }
 
 }  // namespace

@@ -45,11 +45,19 @@ TEST_F(ConsoleItems, AnItemThatWouldPassColumnEightyStartsANewLine) {
         int column_after;
     };
     const std::string long_text(85, 'x');
+    // The column is never folded back: only a line end resets it, so after exactly 80
+    // characters the next item starts a new line.
     const Case cases[] = {
-        {74, "abcdef", "abcdef", 0},  // ends exactly at the edge: the terminal wraps
-        {75, "abcdef", "\nabcdef", 6},       {79, "a", "a", 0}, {79, "ab", "\nab", 2},
-        {0, long_text, long_text, 5},  // an empty line takes it as it stands
-        {3, long_text, "\n" + long_text, 5}, {79, "", "", 79},
+        {74, "abcdef", "abcdef", 80},  // ends exactly at the edge
+        {75, "abcdef", "\nabcdef", 6},
+        {79, "a", "a", 80},
+        {79, "ab", "\nab", 2},
+        {80, "a", "\na", 1},
+        {80, "", "", 80},
+        {0, long_text, long_text, 85},  // an empty line takes it as it stands
+        {85, "a", "\na", 1},
+        {3, long_text, "\n" + long_text, 85},
+        {79, "", "", 79},
     };
     for (const Case& c : cases) {
         startAt(c.column);
@@ -64,7 +72,7 @@ TEST_F(ConsoleItems, APlainNumberIsOneItemWithItsTrailingBlank) {
     startAt(77);
     writeNumber(out, int16_t{5});
     EXPECT_EQ(console.output, " 5 ");
-    EXPECT_EQ(out.column, 0);
+    EXPECT_EQ(out.column, 80);
 
     startAt(78);
     writeNumber(out, int16_t{-5});
@@ -85,11 +93,14 @@ TEST_F(ConsoleItems, PicturedNumbersWrapLikeStrings) {
     EXPECT_EQ(out.column, 5);
 }
 
-TEST_F(ConsoleItems, BlanksAreNotItemsAndWrapWithTheTerminal) {
+TEST_F(ConsoleItems, BlanksAreNotItemsAndCountPastTheEdge) {
     startAt(78);
     blanks(out, 5);
     EXPECT_EQ(console.output, "     ");
-    EXPECT_EQ(out.column, 3);
+    EXPECT_EQ(out.column, 83);
+    writeText(out, "X");
+    EXPECT_EQ(console.output, "     \nX");
+    EXPECT_EQ(out.column, 1);
 }
 
 TEST_F(ConsoleItems, LineEndIsTheConsoleNewLine) {

@@ -179,7 +179,8 @@ TEST(CorrixRun, ScreenShowsTheQuestionsAndDiscardsTypedAheadKeysBeforeEachReader
              "   ENTER RIGHT SIDE OF RATIO ? 1\n"
              "\n"
              " SPLIT VOLUME ADJUSTED (Y/N)  [ N ] ? Y\n" +
-             withFile(kDateAndFile, "SPLIT.CSV"),
+             withFile(kDateAndFile, "SPLIT.CSV") +
+             "3 ROWS ADJUSTED, 06/10/2009 TO 6-12-2009, WRITTEN TO OUTPUT.CSV\n",
          7},
         {"dividend", dividendAnswers("2", "DIVIDEND.CSV"), "DIVIDEND.CSV",
          "<CLS>" + kIntroduction +
@@ -187,7 +188,8 @@ TEST(CorrixRun, ScreenShowsTheQuestionsAndDiscardsTypedAheadKeysBeforeEachReader
              "\n"
              " DIVIDEND PRICE ($1.254):\n"
              "   ENTER DIVIDEND PRICE ? 0.50\n" +
-             withFile(kDateAndFile, "DIVIDEND.CSV"),
+             withFile(kDateAndFile, "DIVIDEND.CSV") +
+             "3 ROWS ADJUSTED, 06/10/2009 TO 06/12/2009, WRITTEN TO OUTPUT.CSV\n",
          5},
     };
     for (const Case& c : cases) {
@@ -271,12 +273,6 @@ TEST(CorrixRun, FailuresEndTheRunWithAMessageAndKeepThePreviousOutput) {
          {},
          {"1", "1E-30", "1E30"},
          "THE SPLIT RATIO 1E-30:1E+30 GIVES NO PRICE FACTOR (ERROR #11: DIVISION BY ZERO)"},
-        {"adjustment month 120",
-         {},
-         {"2", "0.50", "2009", "120", "1"},
-         "THE ADJUSTMENT DATE (YEAR 2009, MONTH 120, DAY 1) GIVES NO DATE NUMBER (ERROR #6: "
-         "OVERFLOW)",
-         6},
         {"no row before the adjustment date",
          {{"LATE.CSV", "06/16/2009,1,2,3,4,5\r\n06/17/2009,1,2,3,4,5\r\n"}},
          dividendAnswers("2", "LATE.CSV"),
@@ -371,6 +367,42 @@ TEST(CorrixRun, NonsenseAnswersAreRefusedAndAskedAgain) {
          side,
          "   ENTER RIGHT SIDE OF RATIO ",
          "split_volume.expected"},
+        {"dividend without a digit",
+         {"2", ".", "0.50", "2009", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "\".\" " + not_a_number,
+         "   ENTER DIVIDEND PRICE ",
+         "dividend.expected"},
+        {"month 13",
+         {"2", "0.50", "2009", "13", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "THE MONTH MUST BE 1 TO 12",
+         "   ENTER MONTH  (##) ",
+         "dividend.expected"},
+        {"month 120",
+         {"2", "0.50", "2009", "120", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "THE MONTH MUST BE 1 TO 12",
+         "   ENTER MONTH  (##) ",
+         "dividend.expected"},
+        {"month left at 0",
+         {"2", "0.50", "2009", "", "6", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "THE MONTH MUST BE 1 TO 12",
+         "   ENTER MONTH  (##) ",
+         "dividend.expected"},
+        {"day 40",
+         {"2", "0.50", "2009", "6", "40", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "THE DAY MUST BE 1 TO 30 IN MONTH 6 OF 2009",
+         "   ENTER DAY    (##) ",
+         "dividend.expected"},
+        {"day 31 of June",
+         {"2", "0.50", "2009", "6", "31", "15", "DIVIDEND.CSV"},
+         "DIVIDEND.CSV",
+         "THE DAY MUST BE 1 TO 30 IN MONTH 6 OF 2009",
+         "   ENTER DAY    (##) ",
+         "dividend.expected"},
         {"dividend above the close",
          {"2", "500", "2009", "6", "15", "DIVIDEND.CSV", "0.50"},
          "DIVIDEND.CSV",

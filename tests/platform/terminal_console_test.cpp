@@ -120,7 +120,6 @@ TEST(TerminalConsoleInTerminal, TerminalIsRestoredHoweverTheProgramEnds) {
         {"wait", SIGALRM, "", SIGALRM, "WAITING\r\n\033[0m"},
         {"wait", SIGUSR1, "", SIGUSR1, "WAITING\r\n\033[0m"},
         {"wait", SIGUSR2, "", SIGUSR2, "WAITING\r\n\033[0m"},
-        {"wait", SIGPIPE, "", SIGPIPE, "WAITING\r\n\033[0m"},
         {"wait", SIGXCPU, "", SIGXCPU, "WAITING\r\n\033[0m"},
         {"wait", SIGVTALRM, "", SIGVTALRM, "WAITING\r\n\033[0m"},
         {"wait", SIGPROF, "", SIGPROF, "WAITING\r\n\033[0m"},

@@ -381,43 +381,52 @@ TEST(WeightedTrend, PeriodsBelowOneAreRaisedInTheColumn) {
     EXPECT_TRUE(r.computed);
 }
 
-TEST(TrendLine, WorkedLineWithItsColours) {
-    platform::ScriptedConsole console;
-    console.mark_effects = true;
-    ConsoleOut out{&console, 0};
-    ColumnSpec column = makeColumn(20, 1, 0.78f, 0, 5, 1);
-    TrendResult r;
-    r.computed = true;
-    r.ma_w = 3.456f;
-    r.history_deviation = -0.42f;
-    r.roc_w = 1.234f;
-    r.trend_mark = 1;
-    r.signal_code = 1;
-    r.column_period = 20;
-    writeTrendLine(out, column, 0, r);
-    EXPECT_EQ(console.output,
-              "  TREND_IND(20,1,0.78,EWMA20)  MA=<R>  3.5<N>%, H(5)= <F>-0.4<N><N>, "
-              "WGT_ROC_A=<R>  1.23<N>% <R>BUY<R>+\n<N>");
-    EXPECT_EQ(out.column, 0);
-}
-
-TEST(TrendLine, ShortHistorySellAndTotal) {
-    platform::ScriptedConsole console;
-    console.mark_effects = true;
-    ConsoleOut out{&console, 0};
-    ColumnSpec column = makeColumn(10, 5, 1.5f, 2, 12, 1);
-    TrendResult r;
-    r.computed = true;
-    r.ma_w = -12.34f;
-    r.short_history = true;
-    r.roc_w = 10.5f;
-    r.trend_mark = -1;
-    r.signal_code = -1;
-    r.column_period = 50;
-    writeTrendLine(out, column, 1, r);
-    EXPECT_EQ(console.output,
-              "  TREND_IND(10,5,1.50,SWMA50)  MA=<F>-12.3<N>%, H(12)= ----<N>, WGT_ROC=<R> "
-              "10.50<N>% <F>SEL<F>-\n<N>");
+TEST(TrendLine, WorkedLinesWithTheirColours) {
+    struct Case {
+        const char* name;
+        ColumnSpec column;
+        int16_t roc_total;
+        float ma_w;
+        float history_deviation;
+        bool short_history;
+        float roc_w;
+        int16_t trend_mark;
+        int16_t column_period;
+        std::string screen;
+    };
+    const Case cases[] = {
+        {"buy and rising", makeColumn(20, 1, 0.78f, 0, 5, 1), 0, 3.456f, -0.42f, false, 1.234f, 1,
+         20,
+         "  TREND_IND(20,1,0.78,EWMA20)  MA=<R>  3.5<N>%, H(5)= <F>-0.4<N><N>, "
+         "WGT_ROC_A=<R>  1.23<N>% <R>BUY<R>+\n<N>"},
+        {"short history, sell and total", makeColumn(10, 5, 1.5f, 2, 12, 1), 1, -12.34f, 0, true,
+         10.5f, -1, 50,
+         "  TREND_IND(10,5,1.50,SWMA50)  MA=<F>-12.3<N>%, H(12)= ----<N>, WGT_ROC=<R> "
+         "10.50<N>% <F>SEL<F>-\n<N>"},
+        // The line reaches column 80 with BUY: the mark does not fit and starts a line.
+        {"a wide ROC_W fills the line", makeColumn(20, 1, 0.78f, 0, 5, 1), 0, 3.456f, -0.42f, false,
+         574149.63f, 1, 20,
+         "  TREND_IND(20,1,0.78,EWMA20)  MA=<R>  3.5<N>%, H(5)= <F>-0.4<N><N>, "
+         "WGT_ROC_A=<R> %574149.63<N>% <R>BUY<R>\n+\n<N>"},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedConsole console;
+        console.mark_effects = true;
+        ConsoleOut out{&console, 0};
+        ColumnSpec column = c.column;
+        TrendResult r;
+        r.computed = true;
+        r.ma_w = c.ma_w;
+        r.history_deviation = c.history_deviation;
+        r.short_history = c.short_history;
+        r.roc_w = c.roc_w;
+        r.trend_mark = c.trend_mark;
+        r.signal_code = c.ma_w >= 0 ? 1 : -1;
+        r.column_period = c.column_period;
+        writeTrendLine(out, column, c.roc_total, r);
+        EXPECT_EQ(console.output, c.screen) << c.name;
+        EXPECT_EQ(out.column, 0) << c.name;
+    }
 }
 
 TEST(TrendLine, AlignmentFollowsTheRoundedWidth) {

@@ -121,8 +121,8 @@ TEST(Legend, AveragingTextsCarryToASettingTheyDoNotKnow) {
          0.7f,
          2,
          {" BULL/BEAR & 4-200 MOVING AVERAGES USED: EWMA WITH S&P_DTI MULTIPLIER",
-          " DMI USED: EMA MULTIPLIER", " RSI USED: EWMA WITH M= .7 MULTIPLIER",
-          " PRICE CHANNEL & STOC L/S USED: EWMA WITH M= .7 PRICE"}},
+          " DMI USED: EMA MULTIPLIER", " RSI USED: EWMA WITH M=  .7 MULTIPLIER",
+          " PRICE CHANNEL & STOC L/S USED: EWMA WITH M=  .7 PRICE"}},
         {0,
          0,
          9,
@@ -142,8 +142,30 @@ TEST(Legend, AveragingTextsCarryToASettingTheyDoNotKnow) {
          1.5f,
          0,
          {" BULL/BEAR & 4-200 MOVING AVERAGES USED: EWMA WITH EMA MULTIPLIER",
-          " DMI USED: EWMA WITH M= .45 MULTIPLIER", " RSI USED: EWMA WITH M= 1.5 MULTIPLIER",
+          " DMI USED: EWMA WITH M=  .45 MULTIPLIER", " RSI USED: EWMA WITH M=  1.5 MULTIPLIER",
           " PRICE CHANNEL & STOC L/S USED: CLOSE PRICE"}},
+        // The averages' multiplier is trimmed; the DMI's and the RSI's keep the sign position
+        // of their number text (a blank, or the minus).
+        {1,
+         0.6f,
+         3,
+         0.1f,
+         3,
+         -0.25f,
+         1,
+         {" BULL/BEAR & 4-200 MOVING AVERAGES USED: EMA WITH M= .6 MULTIPLIER",
+          " DMI USED: EWMA WITH M=  .1 MULTIPLIER", " RSI USED: EWMA WITH M= -.25 MULTIPLIER",
+          " PRICE CHANNEL & STOC L/S USED: HI/LO PRICE"}},
+        {0,
+         2,
+         3,
+         2,
+         9,
+         0,
+         7,
+         {" BULL/BEAR & 4-200 MOVING AVERAGES USED: EWMA WITH M= 2 MULTIPLIER",
+          " DMI USED: EWMA WITH M=  2 MULTIPLIER", " RSI USED: EWMA WITH M=  2 MULTIPLIER",
+          " PRICE CHANNEL & STOC L/S USED: EWMA WITH M=  2 PRICE"}},
     };
     for (const Case& c : cases) {
         ReportFixture f = legendRun();
@@ -166,20 +188,37 @@ TEST(Legend, AveragingTextsCarryToASettingTheyDoNotKnow) {
     }
 }
 
-TEST(Legend, MacdMultiplierTexts) {
+// Kind 0 names its multipliers or gives the trimmed number; the EMA with K gives the number
+// text with its sign position.
+TEST(Legend, MacdMultiplierLine) {
     struct Case {
         int16_t kind;
         float multiplier;
-        const char* text;
+        const char* line;
     };
     const Case cases[] = {
-        {0, 0, "SMA"},      {0, 0.45f, "WILDER"},    {0, 0.78f, "EMA"},      {0, 1.5f, "S&P_DTI"},
-        {0, 0.6f, ".6"},    {1, 0.5f, "WILDER K"},   {1, 0.57f, "WILDER K"}, {1, 0.58f, ".58 K"},
-        {1, 1.0f, "EMA K"}, {1, 1.55f, "S&P_DTI K"}, {2, 0, "0 K"},
+        {0, 0, " MACD MOVING AVERAGE USED: EWMA WITH SMA MULTIPLIER"},
+        {0, 0.45f, " MACD MOVING AVERAGE USED: EWMA WITH WILDER MULTIPLIER"},
+        {0, 0.78f, " MACD MOVING AVERAGE USED: EWMA WITH EMA MULTIPLIER"},
+        {0, 1.5f, " MACD MOVING AVERAGE USED: EWMA WITH S&P_DTI MULTIPLIER"},
+        {0, 0.6f, " MACD MOVING AVERAGE USED: EWMA WITH .6 MULTIPLIER"},
+        {0, 2, " MACD MOVING AVERAGE USED: EWMA WITH 2 MULTIPLIER"},
+        {1, 0.5f, " MACD MOVING AVERAGE USED: EMA WITH WILDER K MULTIPLIER"},
+        {1, 0.57f, " MACD MOVING AVERAGE USED: EMA WITH WILDER K MULTIPLIER"},
+        {1, 0.58f, " MACD MOVING AVERAGE USED: EMA WITH  .58 K MULTIPLIER"},
+        {1, 1.0f, " MACD MOVING AVERAGE USED: EMA WITH EMA K MULTIPLIER"},
+        {1, 1.55f, " MACD MOVING AVERAGE USED: EMA WITH S&P_DTI K MULTIPLIER"},
+        {1, 2, " MACD MOVING AVERAGE USED: EMA WITH  2 K MULTIPLIER"},
+        {1, -0.5f, " MACD MOVING AVERAGE USED: EMA WITH -.5 K MULTIPLIER"},
+        {2, 0, " MACD MOVING AVERAGE USED: EMA WITH  0 K MULTIPLIER"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(macdMultiplierText(c.kind, c.multiplier), c.text)
+    for (const Case& c : cases) {
+        ReportFixture f = legendRun();
+        f.settings.macd_col_kind = c.kind;
+        f.settings.macd_col_multiplier = c.multiplier;
+        EXPECT_EQ(lineStarting(legendLines(f), " MACD MOVING"), c.line)
             << c.kind << " " << c.multiplier;
+    }
 }
 
 TEST(Legend, FirstLinesAndShadowModes) {

@@ -162,7 +162,7 @@ ReportFixture smallRun() {
     fund.hh_pct = 0;
     fund.hh_date = 2009 + 289.0 / 366;
     fund.bars_since_hh = 0;
-    fund.ll_pct = 5.25f;
+    fund.ll_pct = -5.25f;  // row 10 shows the distance without its sign
     fund.ll_date = 2009 + 260.0 / 366;
     fund.bars_since_ll = 20;
     t.cells.at(2, 1) = {.roc_w = -1.5f,

@@ -1,7 +1,10 @@
 // Runs without a dialogue: the options make the same run as the piped answers, wrong options
 // are usage errors, and the CSV export holds the values the report prints.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "rankora/report/column_cells.h"
 #include "rankora/report/right_fields.h"
 #include "rankora/report/symbol_group.h"
+#include "rankora/run/batch_options.h"
 #include "rankora/run/settings_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,28 +103,52 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
 
 struct UsageCase {
     const char* arguments;
-    const char* named;  // how the message starts: the option it names
+    const char* message;  // the one line after "rankora: ", before "; try 'rankora --help'"
 };
 
 TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
+    const std::string dates = "' is not a date MM/DD/YYYY";
     const UsageCase cases[] = {
-        {"--data STOCKS", "--settings"},
-        {"--settings INDFAST.DAT", "--data"},
-        {"--data NOWHERE --settings INDFAST.DAT", "--data"},
-        {"--data EXIT --settings INDFAST.DAT", "--data"},
-        {"--data STOCKS --settings INDNONE.DAT", "--settings"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-column 3", "--sort-column"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-column 0", "--sort-column"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-column x", "--sort-column"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-type 16", "--sort-type"},
-        {"--data STOCKS --settings INDFAST.DAT --end-date 02/29/2025", "--end-date"},
-        {"--data STOCKS --settings INDFAST.DAT --end-date 2025-05-19", "--end-date"},
-        {"--data STOCKS --settings INDFAST.DAT --end-date 13/01/2025", "--end-date"},
-        {"--data STOCKS --settings INDFAST.DAT --report ../SYMDIR.DAT", "--report"},
-        {"--data STOCKS --settings INDFAST.DAT --report C:R.TXT", "--report"},
-        {"--data STOCKS --settings INDFAST.DAT --report '  '", "--report"},
-        {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type"},
+        {"--data STOCKS",
+         "--settings FILE is needed: a run without questions names the data directory and the "
+         "settings file"},
+        {"--settings INDFAST.DAT",
+         "--data NAME is needed: a run without questions names the data directory and the "
+         "settings file"},
+        {"--quiet",
+         "--data NAME is needed: a run without questions names the data directory and the "
+         "settings file"},
+        {"--data NOWHERE --settings INDFAST.DAT",
+         "--data: 'NOWHERE' is no data directory of SYMDIR.DAT (it holds STOCKS, FUNDS)"},
+        {"--data EXIT --settings INDFAST.DAT",
+         "--data: 'EXIT' is no data directory of SYMDIR.DAT (it holds STOCKS, FUNDS)"},
+        {"--data STOCKS --settings INDNONE.DAT",
+         "--settings: 'INDNONE.DAT' is no settings file of INDSETMN.DAT (it holds INDFAST.DAT, "
+         "INDFULL.DAT, INDPART.DAT)"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-column 3",
+         "--sort-column: '3' is not a number from 1 to 2"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-column 0",
+         "--sort-column: '0' is not a number from 1 to 2"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-column=x",
+         "--sort-column: 'x' is not a number from 1 to 2"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-type 16",
+         "--sort-type: '16' is not a number from 1 to 15"},
+        {"--data STOCKS --settings INDFAST.DAT --end-date 02/29/2025",
+         "--end-date: '02/29/2025' is not a date MM/DD/YYYY"},
+        {"--data STOCKS --settings INDFAST.DAT --end-date 2025-05-19",
+         "--end-date: '2025-05-19' is not a date MM/DD/YYYY"},
+        {"--data STOCKS --settings INDFAST.DAT --end-date 13/01/2025",
+         "--end-date: '13/01/2025' is not a date MM/DD/YYYY"},
+        {"--data STOCKS --settings INDFAST.DAT --report ../SYMDIR.DAT",
+         "--report: '../SYMDIR.DAT' is a file name inside OUT, without a directory"},
+        {"--data STOCKS --settings INDFAST.DAT --report C:R.TXT",
+         "--report: 'C:R.TXT' is a file name inside OUT, without a directory"},
+        {"--data STOCKS --settings INDFAST.DAT --report .",
+         "--report: '.' is a file name inside OUT, without a directory"},
+        {"--data STOCKS --settings INDFAST.DAT --report '  '", "--report: the name is empty"},
+        {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type needs a value"},
         {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
+        {"--data STOCKS --settings INDFAST.DAT --export=1", "--export takes no value"},
     };
     TempDir dir;
     copySample();
@@ -130,11 +158,41 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         Finished run = runRankora(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind(std::string("rankora: ") + c.named, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: rankora"), std::string::npos);
+        EXPECT_EQ(run.err, std::string("rankora: ") + c.message + "; try 'rankora --help'\n");
         EXPECT_EQ(filesInOut(), 0);
     }
     EXPECT_EQ(readFile("SYMDIR.DAT"), symdir);
+}
+
+// The edges of every range are taken, and --option=VALUE is the same as --option VALUE.
+TEST(BatchRun, TheEdgesOfTheRangesAreTaken) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {{"--data", "STOCKS", "--settings", "INDFAST.DAT", "--sort-type", "15"},
+         {"1", "1", "", "15", "", ""}},
+        {{"--data=FUNDS", "--settings=INDFULL.DAT", "--sort-type=1", "--sort-column=6"},
+         {"2", "2", "6", "1", "", ""}},
+        {{"--data", "STOCKS", "--settings", "INDPART.DAT", "--sort-column", "1", "--report",
+          " R.TXT ", "--end-date", "02/29/2024"},
+         {"1", "3", "1", "", "R.TXT", "Y", "2024", "2", "29"}},
+        {{"--data", "STOCKS", "--settings", "INDFAST.DAT", "--end-date=12/31/2025"},
+         {"1", "1", "", "", "", "Y", "2025", "12", "31"}},
+    };
+    TempDir dir;
+    copySample();
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"rankora"};
+        for (const std::string& argument : c.arguments)
+            argv.push_back(argument.c_str());
+        CommandLine line = readRankoraCommandLine(int(argv.size()), argv.data());
+        ASSERT_EQ(line.action, CommandLine::Action::run) << line.refused;
+        BatchOptions options = parseRunOptions(line);
+        ASSERT_TRUE(options.batch);
+        EXPECT_EQ(batchAnswers(options), c.answers) << testing::PrintToString(c.arguments);
+    }
 }
 
 // One field of a CSV line as an ordinary reader takes it: quoted fields may hold commas and
@@ -379,6 +437,100 @@ TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
         }
     }
     EXPECT_GT(checked, 14 * 20);
+}
+
+// Texts with a comma or a double quote are quoted, their quotes doubled: a spreadsheet reads
+// back what the symbol list holds.
+TEST(BatchRun, ExportTextsReadBackAsTheSymbolListHoldsThem) {
+    struct Case {
+        const char* symb;
+        const char* list_line;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"ALTX", "ALTX,ALTRIX \"ALT\" SEMICONDUCTOR,TECH", "ALTRIX \"ALT\" SEMICONDUCTOR"},
+        {"CNDL", "CNDL,\"CANDELA, NETWORKS\",TECH", "CANDELA, NETWORKS"},
+        {"MEDIQ", "MEDIQ,\"MEDIQUEST\",HEALTH", "MEDIQUEST"},
+        {"NRVA", "NRVA,NERVANA 5\" BIOTECH,HEALTH", "NERVANA 5\" BIOTECH"},
+    };
+    TempDir dir;
+    copySample();
+    // A line end in front, so that the first line is found like the others.
+    std::string list(1, '\n');
+    list += readFile("STOCKS.LST");
+    for (const Case& c : cases) {
+        std::string start(1, '\n');
+        start += c.symb;
+        start += ',';
+        size_t at = list.find(start);
+        ASSERT_NE(at, std::string::npos) << c.symb;
+        size_t end = list.find('\r', at);
+        list.replace(at + 1, end - at - 1, c.list_line);
+    }
+    writeFile("STOCKS.LST", list.substr(1));
+    Finished run = runRankora("--data STOCKS --settings INDFAST.DAT --export --report R.TXT");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ExportTable csv(readFile("OUT/R.csv"));
+    for (const Case& c : cases) {
+        int rows = 0;
+        for (size_t i = 0; i < csv.rows.size(); ++i) {
+            if (csv.text(i, "symbol") != c.symb) continue;
+            EXPECT_EQ(csv.text(i, "description"), c.description) << c.symb;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 2) << c.symb << ": one row per column";
+    }
+}
+
+// Standard output into a pipe whose reader takes `lines` lines and closes it, as
+// `rankora ... | head -3` does; the run's exit status.
+int runIntoClosedPipe(const std::vector<std::string>& arguments, int lines) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        int null_input = open("/dev/null", O_RDONLY);
+        dup2(null_input, 0);
+        std::vector<const char*> argv{RANKORA_PATH};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        // The pipe signal as a shell leaves it: its default action.
+        signal(SIGPIPE, SIG_DFL);
+        execv(RANKORA_PATH, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    int seen = 0;
+    char c = 0;
+    while (seen < lines && read(pipe_ends[0], &c, 1) == 1)
+        if (c == '\n') ++seen;
+    close(pipe_ends[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// A closed standard output loses nothing of the run: the report and the export are written.
+TEST(BatchRun, AClosedStandardOutputDropsTheScreenAndTheRunGoesOn) {
+    TempDir dir;
+    copySample();
+    ASSERT_EQ(runRankora("--data STOCKS --settings INDFULL.DAT --export --report WHOLE.TXT").status,
+              0);
+    for (int lines : {0, 3}) {
+        SCOPED_TRACE(lines);
+        std::filesystem::remove("OUT/R.TXT");
+        std::filesystem::remove("OUT/R.csv");
+        EXPECT_EQ(runIntoClosedPipe({"--data", "STOCKS", "--settings", "INDFULL.DAT", "--export",
+                                     "--report", "R.TXT"},
+                                    lines),
+                  0);
+        EXPECT_TRUE(readFile("OUT/R.TXT") == readFile("OUT/WHOLE.TXT"));
+        EXPECT_TRUE(readFile("OUT/R.csv") == readFile("OUT/WHOLE.csv"));
+    }
 }
 
 TEST(BatchRun, ExportAloneKeepsTheDialogue) {

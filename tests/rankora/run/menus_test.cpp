@@ -241,6 +241,16 @@ TEST(SortTypeMenu, FifteenTypesAndTheRememberedType) {
     m.answer({""});
     sortTypeMenu(m.out, memory, s, m.run);
     EXPECT_EQ(m.run.sort_type, 12) << "the type of the first run, not the new file's";
+
+    // The first and the last type are taken at once.
+    for (int16_t type : {1, 15}) {
+        Menus edge;
+        SortMemory fresh;
+        edge.answer({std::to_string(type)});
+        sortTypeMenu(edge.out, fresh, s, edge.run);
+        EXPECT_EQ(edge.run.sort_type, type);
+        EXPECT_EQ(edge.console.output.find("OUT OF RANGE"), std::string::npos) << type;
+    }
 }
 
 TEST(ReportName, FourTwoDigitNumbers) {

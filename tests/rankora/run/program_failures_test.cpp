@@ -118,29 +118,64 @@ long runMeasured(Child& child, const std::string& input) {
     return usage.ru_maxrss;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The size of the run tables counts every symbol's cells: tables beyond the machine, or
+// beyond an address-space limit, end with error 7 naming them before the memory is taken.
 TEST(RankoraProgram, RunTablesBeyondTheMachineEndWithError7BeforeTheMemoryIsTaken) {
-    if (platform::memoryCeiling() >= runTablesBytes(32767, 32767)) {
-        GTEST_SKIP() << "this machine could hold the tables";
+    struct Case {
+        int symbols;
+        int columns;
+        unsigned long long address_limit;  // 0: the machine's own
+    };
+    const Case cases[] = {
+        {32767, 32767, 0},
+        {4000, 4000, 1ull << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.symbols) + " x " + std::to_string(c.columns));
+        // A machine that could hold the tables has nothing to show here, and the sanitizer's
+        // shadow memory does not fit under an address-space limit.
+        if (c.address_limit == 0 &&
+            platform::memoryCeiling() >= runTablesBytes(int16_t(c.symbols), int16_t(c.columns)))
+            continue;
+        if (c.address_limit != 0 && kAddressSanitizer) continue;
+        TempDir dir;
+        makeWorkingDirectory();
+        // Columns whose records the file does not even hold.
+        std::string settings = settingsFile(1, 1, "10,1,0.78,0,3,1,COLUMN\r\n");
+        settings.replace(settings.find("1,COLUMNS"), 9, std::to_string(c.columns) + ",COLUMNS");
+        writeFile("IND1.DAT", settings);
+        std::string list;
+        for (int s = 0; s < c.symbols; ++s)
+            list += "S1,SYMBOL,CAT\r\n";
+        writeFile("LIST.TXT", list);
+        Child child;
+        rlimit previous{};
+        getrlimit(RLIMIT_AS, &previous);
+        rlimit limited = previous;
+        if (c.address_limit != 0) limited.rlim_cur = c.address_limit;
+        setrlimit(RLIMIT_AS, &limited);
+        long peak_kb = runMeasured(child, "\n\n");
+        setrlimit(RLIMIT_AS, &previous);
+        EXPECT_EQ(exitStatus(child), 7);
+        EXPECT_NE(child.output.find("ERROR #7: OUT OF MEMORY\nTHE RUN TABLES OF " +
+                                    std::to_string(c.symbols) + " SYMBOLS AND " +
+                                    std::to_string(c.columns) + " COLUMNS NEED "),
+                  std::string::npos)
+            << child.output;
+        EXPECT_LT(peak_kb, 512 * 1024) << "the tables were taken";
     }
-    TempDir dir;
-    makeWorkingDirectory();
-    // 32767 columns whose records the file does not even hold, for 32767 symbols.
-    writeFile("IND1.DAT", settingsFile(1, 1, "10,1,0.78,0,3,1,COLUMN\r\n"));
-    std::string settings = readFile("IND1.DAT");
-    settings.replace(settings.find("1,COLUMNS"), 9, "32767,COLUMNS");
-    writeFile("IND1.DAT", settings);
-    std::string list;
-    for (int s = 0; s < 32767; ++s)
-        list += "S1,SYMBOL,CAT\r\n";
-    writeFile("LIST.TXT", list);
-    Child child;
-    long peak_kb = runMeasured(child, "\n\n");
-    EXPECT_EQ(exitStatus(child), 7);
-    EXPECT_NE(child.output.find("ERROR #7: OUT OF MEMORY\nTHE RUN TABLES OF 32767 SYMBOLS AND "
-                                "32767 COLUMNS NEED "),
-              std::string::npos)
-        << child.output;
-    EXPECT_LT(peak_kb, 512 * 1024) << "the tables were taken";
 }
 
 TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
@@ -264,18 +299,6 @@ TEST(CorrixProgram, AFileSizeLimitIsDiskFullAndKeepsTheEarlierOutput) {
     EXPECT_EQ(readFile("OUTPUT.CSV"), earlier);
     EXPECT_EQ(namesIn("."), (std::set<std::string>{"DIVIDEND.CSV", "OUTPUT.CSV"}));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 TEST(CorrixProgram, RunningOutOfMemoryEndsWithItsFailureMessage) {
     // The sanitizer's shadow memory does not fit under an address-space limit.

@@ -176,7 +176,10 @@ TEST(ProgramFlow, AnOutThatTakesNoReportEndsTheRunBeforeThePreScan) {
             ADD_FAILURE() << plain_file;
         } catch (const FatalError& e) {
             EXPECT_EQ(e.number, 76) << plain_file;
-            EXPECT_EQ(e.detail, "DIRECTORY OUT") << plain_file;
+            EXPECT_EQ(e.detail, "DIRECTORY OUT (" + std::filesystem::current_path().string() +
+                                    "/OUT) IS MISSING\nCREATE IT (mkdir OUT), OR START RANKORA "
+                                    "IN THE FOLDER THAT HOLDS OUT AND THE CATALOGS")
+                << plain_file;
         }
         EXPECT_NE(console.output.find("WRITE OUTPUT FILE = "), std::string::npos);
         EXPECT_EQ(console.output.find("READING "), std::string::npos) << console.output;

@@ -110,6 +110,9 @@ TEST(RunReport, AFailedWriteKeepsTheEarlierReport) {
     EXPECT_EQ(outEntries(), std::vector<std::string>{kReportName});
 }
 
+// Stands for the message of a missing OUT, which names the working directory.
+const char kMissingOut[] = "missing OUT message";
+
 // The check before the run ends it exactly as the report step would end it later.
 TEST(RunReport, OutProblemsAreFoundBeforeTheWorkWithTheReportStepsError) {
     struct Case {
@@ -119,9 +122,8 @@ TEST(RunReport, OutProblemsAreFoundBeforeTheWorkWithTheReportStepsError) {
         const char* detail;
     };
     const Case cases[] = {
-        {"missing OUT", [] {}, platform::kPathNotFound, "DIRECTORY OUT"},
-        {"OUT a plain file", [] { writeFile("OUT", "x"); }, platform::kPathNotFound,
-         "DIRECTORY OUT"},
+        {"missing OUT", [] {}, platform::kPathNotFound, kMissingOut},
+        {"OUT a plain file", [] { writeFile("OUT", "x"); }, platform::kPathNotFound, kMissingOut},
         {"report name a directory",
          [] { fs::create_directories(std::string("OUT/") + kReportName); },
          platform::kPathFileAccessError, "REPORT FILE OUT/01020304.TXT"},
@@ -134,7 +136,12 @@ TEST(RunReport, OutProblemsAreFoundBeforeTheWorkWithTheReportStepsError) {
         Ending late = endingOf([&] { writeRunReport(f.run, f.settings, f.tables); });
         EXPECT_TRUE(early.ended) << c.name;
         EXPECT_EQ(early.number, c.number) << c.name;
-        EXPECT_EQ(early.detail, c.detail) << c.name;
+        std::string detail = c.detail;
+        if (detail == kMissingOut)
+            detail = "DIRECTORY OUT (" + fs::current_path().string() +
+                     "/OUT) IS MISSING\nCREATE IT (mkdir OUT), OR START RANKORA IN THE FOLDER "
+                     "THAT HOLDS OUT AND THE CATALOGS";
+        EXPECT_EQ(early.detail, detail) << c.name;
         EXPECT_EQ(late.number, early.number) << c.name;
         EXPECT_EQ(late.detail, early.detail) << c.name;
     }

@@ -199,6 +199,51 @@ TEST(SettingsFile, Failures) {
     }
 }
 
+// A file that ends too early names the record it was reading and what that record holds.
+TEST(SettingsFile, AFileThatEndsTooEarlyNamesTheRecordItExpected) {
+    struct Case {
+        const char* cut_before;  // the file ends right before this text ("" for an empty file)
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"5,AVG DAYS",
+         "RECORD 1 IS COMPLETE\nRECORD 1 HOLDS AVG_DAYS, THE UNIT OF THE AVERAGED "
+         "RATES IN DAYS"},
+        {"ATR,14",
+         "RECORD 8 IS COMPLETE\nRECORD 8 HOLDS THE TRAILING STOP'S TYPE, PERIOD, "
+         "MULTIPLIER, SMOOTHING AND SWITCH DELAY"},
+        {"50,100,200",
+         "RECORD 14 IS COMPLETE\nRECORD 14 HOLDS THE SIX BULL/BEAR PERIODS (A "
+         "RECORD WITHOUT DESCRIPTION)"},
+        {"0.78,1,BULL BEAR",
+         "RECORD 15 IS COMPLETE\nRECORD 15 HOLDS THE MULTIPLIER AND KIND OF "
+         "THE BULL/BEAR AND 4-200 AVERAGES"},
+        {"3,COLUMNS", "RECORD 22 IS COMPLETE\nRECORD 22 HOLDS THE NUMBER OF COLUMNS"},
+        {"5,3,6,4,7,5,STOC",
+         "RECORD 26 IS COMPLETE\nRECORD 26 HOLDS STOC PERIODS 2 AND 3 OF EACH COLUMN"},
+        {"0,1,0.78,2,5,1,UNUSED",
+         "RECORD 29 IS COMPLETE\nRECORD 29 HOLDS COLUMN 3: PERIOD_BARS, "
+         "DAYS_PER_BAR, MULTIPLIER, MA_TYPE, H_PERIOD, SMOOTHING"},
+    };
+    const std::string text = settingsText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut_before);
+        size_t at = text.find(c.cut_before);
+        ASSERT_NE(at, std::string::npos);
+        TempDir dir;
+        writeFile("IND.DAT", text.substr(0, at));
+        IndicatorSettings settings;
+        RunTables tables;
+        try {
+            readSettingsFile("IND.DAT", settings, tables, 4);
+            ADD_FAILURE() << "the file was taken";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.number, 62);
+            EXPECT_EQ(e.detail, std::string("SETTINGS FILE IND.DAT ENDS BEFORE ") + c.detail);
+        }
+    }
+}
+
 TEST(SettingsFile, RunTablesBeyondTheMachineEndTheReadBeforeAnyIsTaken) {
     // 32767 columns for 32767 symbols: about 32768 x 32768 cells of more than 100 bytes each,
     // far beyond any machine. The file need not hold the column records: the size is known

@@ -41,8 +41,21 @@ void makeWorkingDirectory() {
 const char kAnswers[] = "\n\n\n\n\n\n2\n";
 const char kReportDone[] = " FOR RESULTS, READ ";
 
-// Types the answers as a user does: each once its question shows.
-void answerAtTheTerminal(Child& child) {
+const char kSkipHint[] = " PRESS ANY KEY TO SKIP THE PAUSES, Q TO QUIT";
+
+// Waits until the output holds the text.
+bool waitForOutput(Child& child, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (child.output.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        readMore(child, 50);
+    }
+    return true;
+}
+
+// Types the answers as a user does: each once its question shows. A key, when given, is
+// typed once the run's first progress line shows; after Q the program has ended.
+void answerAtTheTerminal(Child& child, char key) {
     size_t questions = 0;
     for (const char* answer : {"\r", "\r", "\r", "\r", "\r", "\r", "2\r"}) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -58,6 +71,11 @@ void answerAtTheTerminal(Child& child) {
         }
         ++questions;
         type(child, answer);
+        if (questions == 6 && key != 0) {
+            ASSERT_TRUE(waitForOutput(child, kSkipHint)) << child.output;
+            type(child, std::string(1, key));
+            if (key == 'q' || key == 'Q') return;
+        }
     }
 }
 
@@ -71,7 +89,7 @@ struct Finished {
 
 // A whole run of rankora with its output on a terminal and its answers from a pipe or
 // typed at that terminal.
-Finished runAtTerminal(Input input, const Launch& launch) {
+Finished runAtTerminal(Input input, const Launch& launch, char key = 0) {
     Finished run;
     termios before{};
     Child child;
@@ -84,7 +102,7 @@ Finished runAtTerminal(Input input, const Launch& launch) {
         close(child.input_fd);
         child.input_fd = -1;
     } else {
-        answerAtTheTerminal(child);
+        answerAtTheTerminal(child, key);
     }
     waitForExit(child);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -140,12 +158,15 @@ TEST(RankoraLook, OnlyARunTypedAtATerminalIsPaced) {
         const char* what;
         Input input;
         std::vector<std::string> arguments;
+        char key;  // typed once the first progress line shows
         bool paced;
     };
     const Case cases[] = {
-        {"answers piped in, output at a terminal", Input::pipe, {}, false},
-        {"typed at the terminal with --no-pace", Input::terminal, {"--no-pace"}, false},
-        {"typed at the terminal", Input::terminal, {}, true},
+        {"answers piped in, output at a terminal", Input::pipe, {}, 0, false},
+        {"typed at the terminal with --no-pace", Input::terminal, {"--no-pace"}, 0, false},
+        {"typed at the terminal", Input::terminal, {}, 0, true},
+        {"typed at the terminal, a key skips the pauses", Input::terminal, {}, ' ', false},
+        {"typed at the terminal, Q ends the program", Input::terminal, {}, 'q', false},
     };
     const double paced_seconds = (kSymbols - 1) * kPaceSeconds;
     for (const Case& c : cases) {
@@ -154,8 +175,20 @@ TEST(RankoraLook, OnlyARunTypedAtATerminalIsPaced) {
         makeWorkingDirectory();
         Launch launch;
         launch.arguments = c.arguments;
-        Finished run = runAtTerminal(c.input, launch);
+        Finished run = runAtTerminal(c.input, launch, c.key);
         EXPECT_EQ(run.status, 0);
+        // The hint shows once in a paced run, and only there.
+        bool pauses = c.input == Input::terminal && c.arguments.empty();
+        size_t hint = run.output.find(kSkipHint);
+        EXPECT_EQ(hint != std::string::npos, pauses) << run.output;
+        if (hint != std::string::npos) {
+            EXPECT_EQ(run.output.find(kSkipHint, hint + 1), std::string::npos) << run.output;
+        }
+        if (c.key == 'q') {
+            EXPECT_FALSE(holds(run.output, kReportDone)) << run.output;
+            EXPECT_LT(run.seconds, paced_seconds / 2);
+            continue;
+        }
         ASSERT_TRUE(holds(run.output, kReportDone)) << run.output;
         if (c.paced) {
             EXPECT_GE(run.seconds, paced_seconds);
