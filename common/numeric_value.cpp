@@ -50,13 +50,18 @@ double gatheredValue(std::string_view text) {
 
 }  // namespace
 
-double numericValue(std::string_view text) {
+namespace {
+
+// The number the text starts with, as numericValue gives it; `end` is set to the index after
+// the number, or to where the number would start (after the blanks) when there is none.
+[[gnu::always_inline]] inline double leadingNumber(std::string_view text, size_t& end) {
     // The extent of the number is found in place; std::from_chars converts it to the nearest
     // double as strtod does. A "+" sign is passed over, and an exponent written with D, or a
     // number the conversion does not take whole, goes the way of gatheredValue.
     size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
+    const size_t after_blanks = i;
     size_t start = i;  // at a "-", which the conversion reads as part of the number
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '+') start = i + 1;
@@ -80,7 +85,10 @@ double numericValue(std::string_view text) {
             ++decimals;
         }
     }
-    if (digits == 0) return 0;
+    if (digits == 0) {
+        end = after_blanks;
+        return 0;
+    }
     bool direct = true;
     bool has_exponent = false;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
@@ -97,6 +105,7 @@ double numericValue(std::string_view text) {
             i = j;
         }
     }
+    end = i;
     // Up to 15 digits and no exponent: the digits as an integer and a power of ten are both
     // exact doubles, so their quotient, rounded once, is the nearest double to the number.
     if (direct && digits <= 15 && !has_exponent) {
@@ -113,6 +122,22 @@ double numericValue(std::string_view text) {
     if (!direct || converted.ec != std::errc() || converted.ptr != last)
         value = gatheredValue(text);
     if (!std::isfinite(value)) fatalError(kOverflow, "NUMBER " + std::string(text));
+    return value;
+}
+
+}  // namespace
+
+double numericValue(std::string_view text) {
+    size_t end = 0;
+    return leadingNumber(text, end);
+}
+
+double fieldNumber(std::string_view text, bool& numbers) {
+    size_t end = 0;
+    double value = leadingNumber(text, end);
+    while (end < text.size() && text[end] == ' ')
+        ++end;
+    if (end != text.size()) numbers = false;
     return value;
 }
 

@@ -11,6 +11,12 @@
 // error 6 (overflow).
 double numericValue(std::string_view text);
 
+// The value of a field of a file as numericValue reads it (a field of blanks only, or an empty
+// one, is 0). `numbers` is set to false when the field holds anything else than a number with
+// blanks around it: a word (null, NaN, n/a), a dash, a number followed by text; it is left as
+// it is otherwise, so that one flag can follow all the fields of a line.
+double fieldNumber(std::string_view text, bool& numbers);
+
 // The double value rounded to single precision; beyond the single range it is error 6.
 float toSingle(double value);
 

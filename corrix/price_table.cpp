@@ -46,7 +46,22 @@ std::string linePlace(const std::string& file_name, int line) {
     return file_name + " LINE " + std::to_string(line);
 }
 
-PriceRow readRow(const std::string& file_name, const std::string& line, int line_number) {
+// The numeric value of a price or volume field; text that is not a number ends the run.
+double fieldValue(const std::string& place, const std::vector<std::string>& fields, size_t k) {
+    static const char* const kNames[kRecordFields] = {"DATE", "OPEN",  "HIGH",
+                                                      "LOW",  "CLOSE", "VOLUME"};
+    bool number = true;
+    double value = fieldNumber(fields[k], number);
+    if (!number) {
+        failRun(place + ": THE " + kNames[k] + " \"" + fields[k] +
+                "\" IS NOT A NUMBER; A DAY WITHOUT PRICES HAS NO LINE IN A PRICE FILE");
+    }
+    return value;
+}
+
+// Row of a line, the row before it (none for the first) for the order of the dates.
+PriceRow readRow(const std::string& file_name, const std::string& line, int line_number,
+                 const PriceRow* before) {
     std::string place = linePlace(file_name, line_number);
     if (isLineBlank(line)) {
         failRun(place +
@@ -54,7 +69,7 @@ PriceRow readRow(const std::string& file_name, const std::string& line, int line
                 "VOLUME");
     }
     std::vector<std::string> fields = lineFields(line);
-    if (fields.size() < kRecordFields) {
+    if (fields.size() != kRecordFields) {
         failRun(place + " HAS " + std::to_string(fields.size()) +
                 " FIELDS; A RECORD NEEDS SIX: DATE, OPEN, HIGH, LOW, CLOSE, VOLUME");
     }
@@ -67,12 +82,18 @@ PriceRow readRow(const std::string& file_name, const std::string& line, int line
                 "\" DOES NOT HOLD MONTH, DAY AND YEAR (FOR EXAMPLE 06/15/2009)");
     }
     row.date_number = *date_number;
+    if (before != nullptr && !(row.date_number > before->date_number)) {
+        failRun(place + ": DATES OUT OF ORDER: " + row.date_text + " IS NOT LATER THAN " +
+                before->date_text +
+                " ON THE LINE BEFORE; A PRICE FILE RUNS OLDEST FIRST, "
+                "ONE LINE A DAY");
+    }
     try {
-        row.open = singleValue(fields[1]);
-        row.high = singleValue(fields[2]);
-        row.low = singleValue(fields[3]);
-        row.close = singleValue(fields[4]);
-        row.volume = numericValue(fields[5]);
+        row.open = toSingle(fieldValue(place, fields, 1));
+        row.high = toSingle(fieldValue(place, fields, 2));
+        row.low = toSingle(fieldValue(place, fields, 3));
+        row.close = toSingle(fieldValue(place, fields, 4));
+        row.volume = fieldValue(place, fields, 5);
     } catch (const FatalError& error) {
         failRun(place + ": A NUMBER IS BEYOND THE RANGE OF ITS FIELD (" + errorText(error) + ")",
                 error.number);
@@ -83,7 +104,8 @@ PriceRow readRow(const std::string& file_name, const std::string& line, int line
 }  // namespace
 
 PriceTable parsePriceTable(const std::string& file_name, const std::string& contents) {
-    std::vector<std::string> lines = platform::splitLines(contents);
+    // A carriage return alone ends a line too: files whose line ends are mixed.
+    std::vector<std::string> lines = platform::splitLinesAtEveryEnd(contents);
     size_t end = lines.size();
     while (end > 0 && isLineBlank(lines[end - 1]))
         --end;
@@ -98,7 +120,8 @@ PriceTable parsePriceTable(const std::string& file_name, const std::string& cont
     }
     table.rows.reserve(end - first);
     for (size_t i = first; i < end; ++i) {
-        table.rows.push_back(readRow(file_name, lines[i], int(i + 1)));
+        const PriceRow* before = table.rows.empty() ? nullptr : &table.rows.back();
+        table.rows.push_back(readRow(file_name, lines[i], int(i + 1), before));
     }
     return table;
 }

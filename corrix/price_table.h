@@ -20,12 +20,14 @@ struct PriceTable {
     std::vector<PriceRow> rows;
 };
 
-// Reads the rows from the text of a price file. When the first line starts with "Date" it
-// is a header and is skipped; blank lines at the end of the file are ignored. Every other
-// line is one record: date, open, high, low, close and volume separated by commas; fields
-// after the sixth are ignored. A line with fewer than six fields, a date that does not hold
-// month, day and year, a number beyond the range of its field, or a file without data rows
-// ends the run with a message naming the file and the line.
+// Reads the rows from the text of a price file. A line ends at a line feed, a carriage return
+// and line feed, or a carriage return alone. When the first line starts with "Date" it is a
+// header and is skipped; blank lines at the end of the file are ignored. Every other line is
+// one record of exactly six fields separated by commas: date, open, high, low, close and
+// volume. A line with more or fewer fields, a date that does not hold month, day and year, a
+// date not later than the one of the line before, a price or volume field holding text that
+// is not a number (an empty one reads as 0), a number beyond the range of its field, or a
+// file without data rows ends the run with a message naming the file and the line.
 PriceTable parsePriceTable(const std::string& file_name, const std::string& contents);
 
 // Opens the named file (a directory may be part of the name, with "\" or "/") and reads

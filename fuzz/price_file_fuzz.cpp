@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sizePriceHistory(history, int16_t(lines.size() + 1));
     platform::ScriptedConsole console;
     ConsoleOut out{&console};
-    expectingFailures([&] { readPriceFile(out, "FUZZ", lines, end_date, settings, history); });
+    expectingFailures([&] {
+        PriceFault fault = readPriceFile(out, "FUZZ", lines, end_date, settings, history);
+        // A file with a fault loads nothing.
+        if (fault && history.last_bar != 0) __builtin_trap();
+    });
     return 0;
 }

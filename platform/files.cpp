@@ -229,39 +229,46 @@ int readTextFile(const std::string& name, std::string& contents) {
     return result;
 }
 
-std::vector<std::string> splitLines(const std::string& contents) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < contents.size()) {
-        size_t end = contents.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(contents.substr(start));
-            break;
-        }
-        size_t length = end - start;
-        if (length > 0 && contents[end - 1] == '\r') --length;
-        lines.push_back(contents.substr(start, length));
-        start = end + 1;
-    }
-    return lines;
-}
+namespace {
 
-std::vector<std::string_view> lineViews(const std::string& contents) {
+// The lines of a text as views into it: a line ends at a line feed or at a carriage return and
+// line feed, and with kBareCr at a carriage return alone as well; a final line without a line
+// end counts too.
+template <bool kBareCr>
+std::vector<std::string_view> viewsOfLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::string_view text = contents;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = kBareCr ? text.find_first_of("\r\n", start) : text.find('\n', start);
         if (end == std::string_view::npos) {
             lines.push_back(text.substr(start));
             break;
         }
         size_t length = end - start;
-        if (length > 0 && text[end - 1] == '\r') --length;
+        if (!kBareCr && length > 0 && text[end - 1] == '\r') --length;
         lines.push_back(text.substr(start, length));
         start = end + 1;
+        if (kBareCr && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     return lines;
+}
+
+std::vector<std::string> copiesOf(const std::vector<std::string_view>& views) {
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+}  // namespace
+
+std::vector<std::string> splitLines(const std::string& contents) {
+    return copiesOf(viewsOfLines<false>(contents));
+}
+
+std::vector<std::string> splitLinesAtEveryEnd(const std::string& contents) {
+    return copiesOf(viewsOfLines<true>(contents));
+}
+
+std::vector<std::string_view> lineViews(const std::string& contents) {
+    return viewsOfLines<false>(contents);
 }
 
 int writeTextFile(const std::string& name, const std::string& contents) {

@@ -30,6 +30,8 @@ int readTextFile(const std::string& name, std::string& contents);
 // Splits text into lines: a line ends at a line feed or at carriage return + line feed;
 // a final line without a line end counts too.
 std::vector<std::string> splitLines(const std::string& contents);
+// The same, with a carriage return alone ending a line too.
+std::vector<std::string> splitLinesAtEveryEnd(const std::string& contents);
 // The same lines as views into the text.
 std::vector<std::string_view> lineViews(const std::string& contents);
 

@@ -511,6 +511,24 @@ void errorExamples(const Options& options, Guide& guide) {
         {"error-bad-symbol",
          [](const fs::path& d) { replaceInFile(d / "STOCKS.LST", "BNKR,", "BN/KR,"); },
          one_run + "3\n", 0, ""},
+        {"error-price-faults",
+         [](const fs::path& d) {
+             // A missing-value row in one file, another file newest first.
+             fs::path drlc = d / "STOCKS" / "DRLC.CSV";
+             Lines lines = fileLines(drlc);
+             lines.at(39) =
+                 lines.at(39).substr(0, lines.at(39).find(',')) + ",null,null,null,null,null";
+             fs::path bnkr = d / "STOCKS" / "BNKR.CSV";
+             Lines days = fileLines(bnkr);
+             std::string newest_first, with_null;
+             for (auto day = days.rbegin(); day != days.rend(); ++day)
+                 newest_first += *day + "\r\n";
+             for (const std::string& line : lines)
+                 with_null += line + "\r\n";
+             writeFile(drlc, with_null);
+             writeFile(bnkr, newest_first);
+         },
+         one_run + "3\n", 0, ""},
         {"error-settings-short",
          [](const fs::path& d) {
              replaceInFile(d / "INDFAST.DAT",
@@ -541,6 +559,14 @@ void errorExamples(const Options& options, Guide& guide) {
             add(guide, "error-bad-symbol-prescan",
                 slice(run.screen, findLine(run.screen, "READING "), 5));
             add(guide, "error-bad-symbol-loop", fromThrough(run.screen, " GONE,", " FRMR,", 2));
+            continue;
+        }
+        if (c.name == "error-price-faults") {
+            // The progress lines only, without the detail lines of the columns.
+            Lines progress;
+            for (const std::string& line : fromThrough(run.screen, " NRVA,", " FRMR,"))
+                if (!startsWith(line, "  ")) progress.push_back(line);
+            add(guide, c.name, progress);
             continue;
         }
         size_t first = run.screen.size();

@@ -42,12 +42,24 @@ std::string_view fieldOf(const LineFields& fields, int k) {
     return k <= fields.count ? fields.field[k] : std::string_view();
 }
 
-float priceValue(const LineFields& fields, int k) {
-    return toSingle(numericValue(fieldOf(fields, k)));
+// The value of field k; `numbers` is cleared when the field holds text that is not a number
+// (an empty field is 0).
+double fieldValue(const LineFields& fields, int k, bool& numbers) {
+    return fieldNumber(fieldOf(fields, k), numbers);
 }
 
-// The date of field 1 normalised to MM/DD/YYYY, and its date number.
-void lineDate(std::string_view text, std::string& date, float& number) {
+// Whether the prices and the volume, fields 2 to 6, are numbers.
+bool pricesAreNumbers(const LineFields& fields) {
+    bool numbers = true;
+    for (int k = 2; k <= 6; ++k)
+        fieldValue(fields, k, numbers);
+    return numbers;
+}
+
+// The date of field 1 normalised to MM/DD/YYYY, and its date number (inlined: it runs on every
+// line of every file).
+[[gnu::always_inline]] inline void lineDate(std::string_view text, std::string& date,
+                                            float& number) {
     if (plainDate(text, date, number)) return;
     const DateParts& parts = splitDate(std::string(text));
     date = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
@@ -106,24 +118,43 @@ std::vector<std::string> splitCsvLine(const std::string& line) {
 
 namespace {
 
-// Loads one line into bar i, split in place; false when the line is dated after the end
-// date. The ATR walk carries the ATR from the bar before.
-bool loadLine(ConsoleOut& out, const std::string& symb, std::string_view line, int16_t i,
-              float end_date, IndicatorSettings& settings, PriceHistory& history,
-              LineFields& fields, AtrWalk& atr_walk) {
+// A date not later than `previous`, the date number of the line before.
+bool outOfOrder(float number, float previous) {
+    return !(number > previous);
+}
+
+// What became of a line given to loadLine.
+enum class LineLoad { loaded, after_end_date, dates_out_of_order, not_a_number };
+
+// Loads one line into bar i, split in place, unless it is dated after the end date or breaks
+// the format: a date not later than `previous`, or a price field holding text. The ATR walk
+// carries the ATR from the bar before.
+LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_date,
+                  PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number) {
     splitFields(line, fields);
-    float number = 0;
     std::string& date = history.bar_date[i];
     lineDate(fields.field[1], date, number);
-    if (number > end_date) {
+    LineLoad load = LineLoad::loaded;
+    if (outOfOrder(number, previous))
+        load = LineLoad::dates_out_of_order;
+    else if (number > end_date)
+        load = LineLoad::after_end_date;
+    if (load != LineLoad::loaded) {
         date.clear();  // the bars after the last loaded one hold no date
-        return false;
+        return load;
     }
-    history.bar_open[i] = priceValue(fields, 2);
-    history.bar_high[i] = priceValue(fields, 3);
-    history.bar_low[i] = priceValue(fields, 4);
-    history.bar_close[i] = priceValue(fields, 5);
-    double volume = numericValue(fieldOf(fields, 6));
+    // The bar is filled as the fields are read; a field holding text refuses the whole file,
+    // whose bars are then not used.
+    bool numbers = true;
+    history.bar_open[i] = toSingle(fieldValue(fields, 2, numbers));
+    history.bar_high[i] = toSingle(fieldValue(fields, 3, numbers));
+    history.bar_low[i] = toSingle(fieldValue(fields, 4, numbers));
+    history.bar_close[i] = toSingle(fieldValue(fields, 5, numbers));
+    double volume = fieldValue(fields, 6, numbers);
+    if (!numbers) {
+        date.clear();
+        return LineLoad::not_a_number;
+    }
     history.bar_volume[i] = toSingle(volume >= 0 ? volume : kVolumeWrap - std::fabs(volume));
     if (history.bar_close[i] == 0) {
         history.bar_close[i] = 0.001f;
@@ -134,8 +165,17 @@ bool loadLine(ConsoleOut& out, const std::string& symb, std::string_view line, i
     int16_t atr_period = 20;
     float atr = walkedAtr(atr_walk, atr_period, history, i);
     history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
-    if (settings.bar_check == 1) checkBar(out, symb, history, i, settings.bar_check_multiplier);
-    return true;
+    return LineLoad::loaded;
+}
+
+// The bar-check warnings of bars 1 to `last`. They are written once the file is known to keep
+// the format (or just before the program ends), so that a file that is not ranked shows no
+// more than a missing one.
+void writeBarWarnings(ConsoleOut& out, const std::string& symb, const IndicatorSettings& settings,
+                      const PriceHistory& history, int16_t last) {
+    if (settings.bar_check != 1) return;
+    for (int16_t k = 1; k <= last; ++k)
+        checkBar(out, symb, history, k, settings.bar_check_multiplier);
 }
 
 }  // namespace
@@ -145,31 +185,99 @@ bool loadLine(ConsoleOut& out, const std::string& symb, std::string_view line, i
     fatalError(error.number, error.detail.empty() ? place : place + ": " + error.detail);
 }
 
-void readPriceFile(ConsoleOut& out, const std::string& symb, const std::vector<std::string>& lines,
-                   float end_date, IndicatorSettings& settings, PriceHistory& history) {
-    std::vector<std::string_view> views(lines.begin(), lines.end());
-    readPriceFile(out, symb, views, end_date, settings, history);
+std::string faultText(const PriceFault& fault) {
+    const char* what =
+        fault.kind == PriceFault::Kind::dates_out_of_order ? "DATES OUT OF ORDER" : "NOT A NUMBER";
+    return std::string(what) + " AT LINE " + std::to_string(fault.line);
 }
 
-void readPriceFile(ConsoleOut& out, const std::string& symb,
-                   const std::vector<std::string_view>& lines, float end_date,
-                   IndicatorSettings& settings, PriceHistory& history) {
+PriceFault findPriceFault(const std::string& symb, const std::vector<std::string_view>& lines,
+                          size_t from, float previous) {
+    LineFields fields;
+    std::string date;
+    for (size_t k = from; k < lines.size() && !isBlank(lines[k]); ++k) {
+        try {
+            splitFields(lines[k], fields);
+            float number = 0;
+            lineDate(fields.field[1], date, number);
+            if (outOfOrder(number, previous)) return {PriceFault::Kind::dates_out_of_order, k + 1};
+            if (!pricesAreNumbers(fields)) return {PriceFault::Kind::not_a_number, k + 1};
+            previous = number;
+        } catch (const FatalError& error) {
+            failAtLine(error, symb, k + 1);
+        }
+    }
+    return {};
+}
+
+PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string_view>& lines,
+                          size_t last) {
+    LineFields fields;
+    std::string date;
+    float before = kBeforeFirstDate, number = 0;
+    bool suspect = false;
+    try {
+        if (last > 0 && !isBlank(lines[last - 1])) {
+            splitFields(lines[last - 1], fields);
+            lineDate(fields.field[1], date, before);
+        }
+    } catch (const FatalError& error) {
+        failAtLine(error, symb, last);
+    }
+    try {
+        splitFields(lines[last], fields);
+        lineDate(fields.field[1], date, number);
+        suspect = outOfOrder(number, before) || !pricesAreNumbers(fields);
+    } catch (const FatalError& error) {
+        failAtLine(error, symb, last + 1);
+    }
+    return suspect ? findPriceFault(symb, lines) : PriceFault{};
+}
+
+PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
+                         const std::vector<std::string>& lines, float end_date,
+                         IndicatorSettings& settings, PriceHistory& history) {
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    return readPriceFile(out, symb, views, end_date, settings, history);
+}
+
+PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
+                         const std::vector<std::string_view>& lines, float end_date,
+                         IndicatorSettings& settings, PriceHistory& history) {
     int16_t i = 1;
     size_t next = 0;
     AtrWalk atr_walk;
     LineFields fields;
+    float previous = kBeforeFirstDate;
     double next_poll = 0;  // the keyboard is looked at on the first line
     for (;;) {
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
         std::string_view line = lines[next++];
         if (isBlank(line)) break;
-        bool loaded = false;
+        LineLoad load = LineLoad::loaded;
+        float number = 0;
         try {
-            loaded = loadLine(out, symb, line, i, end_date, settings, history, fields, atr_walk);
+            load = loadLine(line, i, previous, end_date, history, fields, atr_walk, number);
         } catch (const FatalError& error) {
+            writeBarWarnings(out, symb, settings, history, int16_t(i - 1));
             failAtLine(error, symb, next);
         }
-        if (!loaded) break;
+        if (load != LineLoad::loaded) {
+            PriceFault fault;
+            if (load == LineLoad::after_end_date) {
+                // The lines that are not loaded must keep the format all the same.
+                fault = findPriceFault(symb, lines, next - 1, previous);
+                if (!fault) break;
+            } else {
+                fault.kind = load == LineLoad::dates_out_of_order
+                                 ? PriceFault::Kind::dates_out_of_order
+                                 : PriceFault::Kind::not_a_number;
+                fault.line = next;
+            }
+            history.last_bar = 0;
+            return fault;
+        }
+        previous = number;
         // Every few milliseconds the keys typed since are taken: Q or q ends the program,
         // any other key skips the pauses of the run. The clock itself is read on every 16th
         // line only.
@@ -177,18 +285,26 @@ void readPriceFile(ConsoleOut& out, const std::string& symb,
             double now = platform::monotonicSeconds();
             if (now >= next_poll) {
                 next_poll = now + kKeyPollInterval;
-                for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                    runKey(key);
+                try {
+                    for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+                        runKey(key);
+                } catch (const ProgramEnd&) {
+                    // Q: the warnings of the bars loaded so far, as a missing file shows none.
+                    writeBarWarnings(out, symb, settings, history, i);
+                    throw;
+                }
             }
         }
         i = checked16(i + 1);
         if (next >= lines.size()) break;
     }
     history.last_bar = int16_t(i - 1);
+    writeBarWarnings(out, symb, settings, history, history.last_bar);
 
     // A negative smoothing period is taken as 0: the average then raises it to 1.
     if (settings.ts_close_smoothing < 0) settings.ts_close_smoothing = 0;
     for (int k = settings.ts_close_smoothing + 1; k <= history.last_bar; ++k) {
         history.ts_close[k] = sma(settings.ts_close_smoothing, history.bar_close, int16_t(k));
     }
+    return {};
 }

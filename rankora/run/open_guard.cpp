@@ -14,6 +14,17 @@ bool isBadSymbolName(const std::string& symb) {
 
 }  // namespace
 
+void reportSkippedFile(ConsoleOut& out, GuardPlace place, const std::string& symb,
+                       const std::string& reason) {
+    if (place == GuardPlace::pre_scan) lineEnd(out);
+    writeText(out, " ");
+    writeText(out, symb);
+    writeText(out, ", * " + reason + " *");
+    lineEnd(out);
+    bell(out);
+    pace(out);
+}
+
 bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
                    const std::string& symb, std::vector<std::string>& lines) {
     std::string text;
@@ -34,18 +45,13 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
         lines = platform::lineViews(text);
         return true;
     }
-    if (place == GuardPlace::pre_scan) lineEnd(out);
     if (error == platform::kFileNotFound || error == platform::kBadFileName ||
         error == platform::kPathNotFound) {
-        writeText(out, " ");
-        writeText(out, symb);
-        writeText(
-            out, error == platform::kFileNotFound ? ", * FILE NOT FOUND *" : ", * BAD FILE NAME *");
-        lineEnd(out);
-        bell(out);
-        pace(out);
+        reportSkippedFile(out, place, symb,
+                          error == platform::kFileNotFound ? "FILE NOT FOUND" : "BAD FILE NAME");
         return false;
     }
+    if (place == GuardPlace::pre_scan) lineEnd(out);
     writeText(out, "UNEXPECTED ERROR, ENDING PROGRAM");
     lineEnd(out);
     writeText(out, "ERROR #");

@@ -1,5 +1,5 @@
-// Opening a symbol's price file: a missing or badly named file is reported and skipped;
-// any other failure ends the program.
+// Opening a symbol's price file: a missing or badly named file is reported and skipped, and
+// so is a file that breaks the price-file format; any other failure ends the program.
 #pragma once
 
 #include <string>
@@ -9,6 +9,11 @@
 #include "common/text_out.h"
 
 enum class GuardPlace { pre_scan, symbol_loop };
+
+// The message of a symbol left out, " SYMB, * FILE NOT FOUND *", on a line of its own (the
+// pre-scan's dots before it ended), with a beep and the pace.
+void reportSkippedFile(ConsoleOut& out, GuardPlace place, const std::string& symb,
+                       const std::string& reason);
 
 // Reads SYMB.CSV in the data directory into lines. Returns true when it opened. A file
 // that is not found or badly named (a symbol holding a directory separator or "..", too)

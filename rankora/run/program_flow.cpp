@@ -45,7 +45,12 @@ void preScan(ConsoleOut& out, ProgramMemory& memory, const RunState& state) {
             size_t last = lines.size();
             for (size_t k = 0; k < lines.size(); ++k)
                 if (!isBlank(lines[k])) last = k;
-            if (last < lines.size()) {
+            // A file that is not ranked gives no newest date.
+            PriceFault fault;
+            if (last < lines.size()) fault = lastLinesFault(symb, lines, last);
+            if (fault) {
+                reportSkippedFile(out, GuardPlace::pre_scan, symb, faultText(fault));
+            } else if (last < lines.size()) {
                 std::vector<std::string> fields;
                 float number = 0;
                 try {
@@ -80,6 +85,32 @@ void writeProgressLine(ConsoleOut& out, const std::string& symb, const std::stri
     pace(out);
 }
 
+// The progress line, the column loop and the trailing values of a symbol whose history is
+// loaded; the symbol takes the next place of the tables.
+void rankLoadedSymbol(ConsoleOut& out, Run& run, const std::string& symb) {
+    RunState& state = run.state;
+    writeProgressLine(out, symb, run.tables.symbol_text.at(state.sym, 2), run.settings.quiet);
+    PriceHistory& history = run.history;
+    float last_date = 0;
+    if (history.last_bar > 0) {
+        last_date = dateNumber(history.bar_date[history.last_bar]);
+        if (last_date > state.latest_date) {
+            state.latest_date = last_date;
+            state.latest_date_text = history.bar_date[history.last_bar];
+        }
+    }
+    run.tables.sym_last_date[state.sym] = last_date;
+    runColumnLoop(out, run.history, run.settings, run.tables, state);
+    int16_t last = history.last_bar;
+    if (history.bar_low[last] == history.bar_close[last] &&
+        history.bar_high[last] == history.bar_close[last] &&
+        history.bar_open[last] == history.bar_close[last]) {
+        SymbolResults& results = run.tables.symbols[state.sym];
+        results.range_bars = checked16(-(long long)results.range_bars);
+    }
+    state.sym = checked16(state.sym + 1);
+}
+
 void symbolLoop(ConsoleOut& out, Run& run) {
     RunState& state = run.state;
     ItemReader list;
@@ -98,28 +129,12 @@ void symbolLoop(ConsoleOut& out, Run& run) {
         if (openPriceFile(out, GuardPlace::symbol_loop, state.data_dir, symb, text, lines)) {
             if (lines.size() > 32766) fatalError(kOverflow, "PRICE FILE " + symb + ".CSV");
             sizePriceHistory(run.history, int16_t(lines.size() + 1));
-            readPriceFile(out, symb, lines, state.end_date, run.settings, run.history);
-            writeProgressLine(out, symb, run.tables.symbol_text.at(state.sym, 2),
-                              run.settings.quiet);
-            PriceHistory& history = run.history;
-            float last_date = 0;
-            if (history.last_bar > 0) {
-                last_date = dateNumber(history.bar_date[history.last_bar]);
-                if (last_date > state.latest_date) {
-                    state.latest_date = last_date;
-                    state.latest_date_text = history.bar_date[history.last_bar];
-                }
-            }
-            run.tables.sym_last_date[state.sym] = last_date;
-            runColumnLoop(out, run.history, run.settings, run.tables, state);
-            int16_t last = history.last_bar;
-            if (history.bar_low[last] == history.bar_close[last] &&
-                history.bar_high[last] == history.bar_close[last] &&
-                history.bar_open[last] == history.bar_close[last]) {
-                SymbolResults& results = run.tables.symbols[state.sym];
-                results.range_bars = checked16(-(long long)results.range_bars);
-            }
-            state.sym = checked16(state.sym + 1);
+            PriceFault fault =
+                readPriceFile(out, symb, lines, state.end_date, run.settings, run.history);
+            if (fault)
+                reportSkippedFile(out, GuardPlace::symbol_loop, symb, faultText(fault));
+            else
+                rankLoadedSymbol(out, run, symb);
         }
         if (atEnd(list)) break;
     }

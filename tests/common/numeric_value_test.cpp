@@ -107,3 +107,38 @@ TEST(DigitsNumber, OnlyDigitsUpToTheirCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FieldNumber, ANumberWithBlanksAroundItOrNothing) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5}, {" 12.5 ", 12.5}, {"", 0.0},     {"   ", 0.0},    {".5", 0.5},
+        {"-3", -3.0},   {"+7", 7.0},      {"5.", 5.0},   {"1E3", 1000.0}, {"2.5D3", 2500.0},
+        {"null", {}},   {"NaN", {}},      {"nan", {}},   {"n/a", {}},     {"-", {}},
+        {"#N/A", {}},   {"inf", {}},      {"12abc", {}}, {"1.2.3", {}},   {"3e", {}},
+        {".", {}},      {"+", {}},        {"\t1", {}},   {"1\t", {}},     {"1 2", {}},
+        {"\"1\"", {}},  {"1,5", {}},      {"0x10", {}},  {"1\r", {}},
+    };
+    for (const Case& c : cases) {
+        bool number = true;
+        double value = fieldNumber(c.text, number);
+        EXPECT_EQ(number, c.value.has_value()) << testing::PrintToString(c.text);
+        if (c.value) {
+            EXPECT_EQ(value, *c.value) << c.text;
+            EXPECT_EQ(value, numericValue(c.text)) << c.text;
+        }
+    }
+    bool number = true;
+    EXPECT_THROW(fieldNumber("1E999", number), FatalError) << "beyond the range is overflow";
+    fieldNumber("12", number);
+    EXPECT_TRUE(number);
+    fieldNumber("x", number);
+    fieldNumber("12", number);
+    EXPECT_FALSE(number) << "a number after a field of text leaves the flag cleared";
+}
+
+}  // namespace

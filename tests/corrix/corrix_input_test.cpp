@@ -10,22 +10,25 @@
 
 namespace {
 
-TEST(CorrixInput, OneRecordPerLineWithCleanFieldsAndExtraFieldsIgnored) {
-    // A header on the first line, blanks and quotes around fields, fields after the sixth,
-    // a final line without a line end and blank lines at the end of the file.
+TEST(CorrixInput, OneRecordPerLineWithCleanFields) {
+    // A header on the first line, blanks and quotes around fields, an empty field, line ends
+    // of every kind (a carriage return alone among them), a final line without a line end
+    // and blank lines at the end of the file.
     const std::string contents =
-        "Date,Open,High,Low,Close,Volume,OI\r\n"
-        " \"06/10/2009\" , 1.5 ,2,3,4,5,99,extra\r\n"
+        "Date,Open,High,Low,Close,Volume\r\n"
+        " \"06/10/2009\" , 1.5 ,2,3,4,5\r\n"
         "06/11/2009,\"7\",8,9,10,11\n"
-        "6/12/2009,1,2,3,4,5\r\n"
+        "6/12/2009,1,,3,4,5\r"
+        "6/15/2009,1,2,3,4,5\r\n"
         "\r\n"
         "   ";
     PriceTable table = parsePriceTable("IBM.CSV", contents);
     EXPECT_EQ(outputCsvText(table),
-              "06/10/2009,1.5,2,3,4,5\r\n06/11/2009,7,8,9,10,11\r\n6/12/2009,1,2,3,4,5\r\n");
-    ASSERT_EQ(table.rows.size(), 3u);
+              "06/10/2009,1.5,2,3,4,5\r\n06/11/2009,7,8,9,10,11\r\n6/12/2009,1,0,3,4,5\r\n"
+              "6/15/2009,1,2,3,4,5\r\n");
+    ASSERT_EQ(table.rows.size(), 4u);
     EXPECT_EQ(table.rows[0].line, 2);
-    EXPECT_EQ(table.rows[2].line, 4);
+    EXPECT_EQ(table.rows[3].line, 5);
 }
 
 TEST(CorrixInput, RowDateNeedsMonthDayAndYear) {

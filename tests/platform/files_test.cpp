@@ -290,28 +290,36 @@ TEST_F(FilesTest, BytesSurviveAWriteAndReadUnchanged) {
 }
 
 TEST(SplitLines, EndsLinesAtLineFeedOrCarriageReturnLineFeed) {
+    // Each text with its lines by splitLines and by splitLinesAtEveryEnd, where a carriage
+    // return alone ends a line as well.
     struct Case {
         std::string text;
         std::vector<std::string> lines;
+        std::vector<std::string> at_every_end;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\n", {"a"}},
-        {"a\r\n", {"a"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb", {"a", "b"}},
-        {"\n", {""}},
-        {"\r\n\r\n", {"", ""}},
-        {"\n\nx\n", {"", "", "x"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\n\n", {"a", ""}},
-        {"a\rb\n", {"a\rb"}},
-        {"a\r\r\n", {"a\r"}},
+        {"", {}, {}},
+        {"a", {"a"}, {"a"}},
+        {"a\n", {"a"}, {"a"}},
+        {"a\r\n", {"a"}, {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}, {"a", "b"}},
+        {"a\nb", {"a", "b"}, {"a", "b"}},
+        {"a\r\nb", {"a", "b"}, {"a", "b"}},
+        {"\n", {""}, {""}},
+        {"\r\n\r\n", {"", ""}, {"", ""}},
+        {"\n\nx\n", {"", "", "x"}, {"", "", "x"}},
+        {"a\r\n\r\nb", {"a", "", "b"}, {"a", "", "b"}},
+        {"a\n\n", {"a", ""}, {"a", ""}},
+        {"a\rb\n", {"a\rb"}, {"a", "b"}},
+        {"a\r\r\n", {"a\r"}, {"a", ""}},
+        {"a\rb\nc\r\nd\r", {"a\rb", "c", "d\r"}, {"a", "b", "c", "d"}},
+        {"\r\n\r", {"", "\r"}, {"", ""}},
+        {"a\n\rb", {"a", "\rb"}, {"a", "", "b"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::splitLines(c.text), c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(platform::splitLinesAtEveryEnd(c.text), c.at_every_end)
+            << testing::PrintToString(c.text);
     }
 }
 

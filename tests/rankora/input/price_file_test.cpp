@@ -15,9 +15,15 @@ struct Loaded {
     PriceHistory history;
 };
 
-void load(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
+PriceFault faultOf(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
     sizePriceHistory(run.history, int16_t(lines.size() + 1));
-    readPriceFile(run.out, "TEST", lines, end_date, run.settings, run.history);
+    return readPriceFile(run.out, "TEST", lines, end_date, run.settings, run.history);
+}
+
+// Loads a file that keeps the format.
+void load(Loaded& run, const std::vector<std::string>& lines, float end_date = 3000) {
+    PriceFault fault = faultOf(run, lines, end_date);
+    EXPECT_FALSE(fault) << faultText(fault);
 }
 
 int errorOf(const std::vector<std::string>& lines) {
@@ -58,7 +64,7 @@ TEST(ReadPriceFile, TheWorkedLineWithItsZeroClose) {
 
 TEST(ReadPriceFile, ZeroPricesVolumesAndMissingFields) {
     Loaded run;
-    load(run, {"1/5/2009,0,0,0,0,-1", "1/6/2009,0,6,4,5,-1294967296", "1/7/2009,abc,7,5,6",
+    load(run, {"1/5/2009,0,0,0,0,-1", "1/6/2009,0,6,4,5,-1294967296", "1/7/2009, ,7,5,6",
                "1/8/2009,1.1,1.2,1.0,1.15,2500000"});
     const PriceHistory& h = run.history;
     EXPECT_EQ(h.bar_open[1], 0.001f);
@@ -68,17 +74,18 @@ TEST(ReadPriceFile, ZeroPricesVolumesAndMissingFields) {
     EXPECT_EQ(h.bar_volume[1], float(4294967295.0));
     EXPECT_EQ(h.bar_open[2], 0.0f) << "an open of 0 stays when the close is not 0";
     EXPECT_EQ(h.bar_volume[2], 3000000000.0f);
-    EXPECT_EQ(h.bar_open[3], 0.0f) << "a field that is not a number reads as 0";
+    EXPECT_EQ(h.bar_open[3], 0.0f) << "a field of blanks reads as 0";
     EXPECT_EQ(h.bar_volume[3], 0.0f) << "a missing volume reads as 0";
     EXPECT_EQ(h.bar_close[4], 1.15f);
 }
 
 TEST(ReadPriceFile, LoadingStopsAtTheEndDateAndAtABlankLine) {
+    // The line after the blank one is no data: its date is not looked at.
     const std::vector<std::string> lines = {"1/5/2009,1,1,1,1,1", "1/6/2009,2,2,2,2,2",
-                                            "1/2/2009,3,3,3,3,3", "  ", "1/7/2009,4,4,4,4,4"};
+                                            "1/8/2009,3,3,3,3,3", "  ", "1/2/2009,4,4,4,4,4"};
     Loaded all;
     load(all, lines);
-    EXPECT_EQ(all.history.last_bar, 3) << "dates are not reordered; the blank line ends";
+    EXPECT_EQ(all.history.last_bar, 3) << "the blank line ends the data";
     EXPECT_EQ(all.history.bar_capacity, 6);
     Loaded cut;
     load(cut, lines, dateNumber("01/05/2009"));
@@ -125,8 +132,8 @@ TEST(ReadPriceFile, QuitKeyEndsTheProgramOtherKeysAreDropped) {
 TEST(ReadPriceFile, TheKeyboardIsLookedAtOnTheFirstLineNotOnEveryLine) {
     std::vector<std::string> lines;
     for (int day = 0; day < 4000; ++day)
-        lines.push_back(std::to_string(1 + day % 12) + "/" + std::to_string(1 + day % 28) + "/" +
-                        std::to_string(1900 + day / 336) + ",1,2,0.5,1.5,100");
+        lines.push_back(std::to_string(1 + day % 336 / 28) + "/" + std::to_string(1 + day % 28) +
+                        "/" + std::to_string(1900 + day / 336) + ",1,2,0.5,1.5,100");
     Loaded run;
     load(run, lines);
     EXPECT_EQ(run.history.last_bar, 4000);
@@ -184,7 +191,7 @@ TEST(ReadPriceFile, AFatalErrorNamesTheFileAndTheLine) {
          6,
          "PRICE FILE TEST.CSV LINE 2"},
         {"price beyond the single range",
-         {good, good, "1/7/2009,1,4E38,1,1,1"},
+         {good, "1/6/2009,1,2,0.5,1.5,100", "1/7/2009,1,4E38,1,1,1"},
          6,
          "PRICE FILE TEST.CSV LINE 3"},
         {"volume beyond the single range",
@@ -226,6 +233,173 @@ TEST(ReadPriceFile, AtrRatioUsesTheBarsLoadedSoFar) {
     Loaded short_file;
     load(short_file, {"1/5/2009,10,11,9,10,100", "1/6/2009,10,11,9,10,100"});
     EXPECT_EQ(short_file.history.atr_ratio[2], 0.0f) << "fewer than 20 bars allocated";
+}
+
+}  // namespace
+
+namespace {
+
+const char* kindName(PriceFault::Kind kind) {
+    switch (kind) {
+        case PriceFault::Kind::none:
+            return "none";
+        case PriceFault::Kind::dates_out_of_order:
+            return "dates out of order";
+        case PriceFault::Kind::not_a_number:
+            return "not a number";
+    }
+    return "?";
+}
+
+TEST(ReadPriceFile, AFileThatBreaksTheFormatIsNotLoaded) {
+    using Kind = PriceFault::Kind;
+    const std::string d5 = "1/5/2009,1,2,0.5,1.5,100", d6 = "1/6/2009,1,2,0.5,1.5,100",
+                      d7 = "1/7/2009,1,2,0.5,1.5,100", d8 = "1/8/2009,1,2,0.5,1.5,100";
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        float end_date;
+        Kind kind;
+        size_t line;
+    };
+    const float all = 3000, jan5 = dateNumber("01/05/2009"), jan4 = dateNumber("01/04/2009");
+    const Case cases[] = {
+        {"newest first", {d8, d7, d6, d5}, all, Kind::dates_out_of_order, 2},
+        {"one line out of place", {d5, d7, d6, d8}, all, Kind::dates_out_of_order, 3},
+        {"a day twice", {d5, d6, d6, d7}, all, Kind::dates_out_of_order, 3},
+        {"the same day written two ways",
+         {d5, "01/05/2009,1,2,1,1,1"},
+         all,
+         Kind::dates_out_of_order,
+         2},
+        {"a missing-value row",
+         {d5, "1/6/2009,null,null,null,null,null", d7},
+         all,
+         Kind::not_a_number,
+         2},
+        {"NaN open", {d5, "1/6/2009,NaN,2,1,1.5,100"}, all, Kind::not_a_number, 2},
+        {"n/a high", {d5, "1/6/2009,1,n/a,1,1.5,100"}, all, Kind::not_a_number, 2},
+        {"a dash for the low", {"1/6/2009,1,2,-,1.5,100"}, all, Kind::not_a_number, 1},
+        {"#N/A close", {d5, d6, "1/7/2009,1,2,1,#N/A,100"}, all, Kind::not_a_number, 3},
+        {"a number followed by text", {d5, "1/6/2009,1,2,1,1.5,100x"}, all, Kind::not_a_number, 2},
+        {"a number in quotes", {d5, "1/6/2009,\"1\",2,1,1.5,100"}, all, Kind::not_a_number, 2},
+        // The lines after the end date are not loaded, but they keep the format all the same.
+        {"a day twice after the end date", {d5, d6, d6}, jan5, Kind::dates_out_of_order, 3},
+        {"text after the end date",
+         {d5, d6, "1/7/2009,1,2,1,null,100"},
+         jan5,
+         Kind::not_a_number,
+         3},
+        {"newest first from after the end date",
+         {d8, d7, d6, d5},
+         jan4,
+         Kind::dates_out_of_order,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded run;
+        run.settings.ts_close_smoothing = 0;
+        PriceFault fault = faultOf(run, c.lines, c.end_date);
+        EXPECT_STREQ(kindName(fault.kind), kindName(c.kind));
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(run.history.last_bar, 0);
+        EXPECT_EQ(run.settings.ts_close_smoothing, 0) << "a refused file leaves the settings";
+        // The whole-file look of the pre-scan finds the same line.
+        std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
+        PriceFault found = findPriceFault("TEST", views);
+        EXPECT_EQ(found.kind, c.kind);
+        EXPECT_EQ(found.line, c.line);
+    }
+    EXPECT_EQ(faultText({Kind::dates_out_of_order, 2}), "DATES OUT OF ORDER AT LINE 2");
+    EXPECT_EQ(faultText({Kind::not_a_number, 17}), "NOT A NUMBER AT LINE 17");
+}
+
+TEST(ReadPriceFile, AnEmptyFieldAndAWrittenZeroCloseAreStillRead) {
+    Loaded run;
+    load(run, {"1/5/2009,10,,9,10.5,", "1/6/2009,0,0,0,0,100", "1/7/2009,  ,11, 9 ,0 ,  "});
+    const PriceHistory& h = run.history;
+    EXPECT_EQ(h.last_bar, 3);
+    EXPECT_EQ(h.bar_high[1], 0.0f);
+    EXPECT_EQ(h.bar_volume[1], 0.0f);
+    EXPECT_EQ(h.bar_open[2], 0.001f);
+    EXPECT_EQ(h.bar_close[2], 0.001f);
+    EXPECT_EQ(h.bar_open[3], 0.001f) << "blanks around a number or alone are no text";
+    EXPECT_EQ(h.bar_high[3], 11.0f);
+    EXPECT_EQ(h.bar_low[3], 9.0f);
+    EXPECT_EQ(h.bar_close[3], 0.001f);
+}
+
+TEST(LastLinesFault, ThePreScanLooksAtTheLastTwoLinesAndThenAtTheWholeFile) {
+    using Kind = PriceFault::Kind;
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> lines;
+        Kind kind;
+        size_t line;
+    };
+    const Case cases[] = {
+        {"in order", {"1/5/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1"}, Kind::none, 0},
+        {"one line", {"1/5/2009,1,1,1,1,1"}, Kind::none, 0},
+        // Newest first: the last line gives it away, the first fault is named.
+        {"newest first",
+         {"1/7/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1", "1/5/2009,1,1,1,1,1"},
+         Kind::dates_out_of_order,
+         2},
+        {"last day twice",
+         {"1/5/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1"},
+         Kind::dates_out_of_order,
+         3},
+        {"null last row",
+         {"1/5/2009,1,1,1,1,1", "1/6/2009,null,null,null,null,null"},
+         Kind::not_a_number,
+         2},
+        // A fault before the last two lines is left to the load.
+        {"middle fault",
+         {"1/5/2009,1,1,1,1,1", "1/5/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1", "1/7/2009,1,1,1,1,1"},
+         Kind::none,
+         0},
+        // Lines after a blank one are no data: their order breaks nothing.
+        {"after a blank line",
+         {"1/5/2009,1,1,1,1,1", "", "1/7/2009,1,1,1,1,1", "1/6/2009,1,1,1,1,1"},
+         Kind::none,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PriceFault fault = lastLinesFault("TEST", c.lines, c.lines.size() - 1);
+        EXPECT_STREQ(kindName(fault.kind), kindName(c.kind));
+        EXPECT_EQ(fault.line, c.line);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The bar check on a file that is refused, one that ends the program and one that loads.
+TEST(ReadPriceFile, BarCheckWarningsAreShownForAFileThatIsReadOnly) {
+    const std::string shadow = "1/5/2009,10,12,4,11,100";  // a BARLOW warning
+    const std::string warning = "       TEST, 01/05/2009, BARLOW < (0.50 x BODY LOW) @ 0.40\n";
+    auto checked = [](Loaded& run) {
+        run.settings.bar_check = 1;
+        run.settings.bar_check_multiplier = 2;
+    };
+    Loaded refused;
+    checked(refused);
+    EXPECT_TRUE(faultOf(refused, {shadow, "1/6/2009,10,12,9,11,100", "1/6/2009,1,1,1,1,1"}));
+    EXPECT_EQ(refused.console.output, "") << "nothing more than for a missing file";
+
+    Loaded fatal;
+    checked(fatal);
+    EXPECT_THROW(faultOf(fatal, {shadow, "1/6/2009,1,2,3,4,5,6,7,8,9,10"}), FatalError);
+    EXPECT_EQ(fatal.console.output, warning) << "the lines before the error are shown";
+
+    Loaded quit;
+    checked(quit);
+    quit.console.keys = {'Q'};
+    EXPECT_THROW(faultOf(quit, {shadow, "1/6/2009,10,12,9,11,100"}), ProgramEnd);
+    EXPECT_EQ(quit.console.output, warning) << "the line loaded before Q is shown";
 }
 
 }  // namespace
