@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/fatal.h"
+#include "common/fatal_report.h"
 #include "common/price_line.h"
 #include "import/history_update.h"
 #include "import/list_files.h"
@@ -55,17 +56,13 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-std::string errorText(int number) {
-    return "ERROR #" + std::to_string(number) + ": " + errorMeaning(number);
-}
-
 // The input files: a file as named, a directory for each of its .csv, .txt and .tsv files.
 std::vector<std::string> inputFiles(const std::string& input, Refusal& refusal) {
     if (!platform::isDirectory(input)) return {input};
     std::vector<std::string> names, files;
     int error = platform::listFiles(input, names);
     if (error != 0) {
-        refusal = {error, errorText(error)};
+        refusal = {error, errorLine(error)};
         return {};
     }
     for (const std::string& name : names)
@@ -148,7 +145,7 @@ bool readExisting(const std::string& path, const std::string& target, std::vecto
     std::string contents;
     int error = platform::readTextFile(path, contents);
     if (error != 0) {
-        refusal = {error, errorText(error) + " (" + target + ")"};
+        refusal = {error, errorLine(error) + " (" + target + ")"};
         return false;
     }
     ReadSettings settings;
@@ -177,7 +174,7 @@ bool importFile(const ImportOptions& options, const std::string& data_path, std:
     std::string contents;
     int error = platform::readTextFile(file, contents);
     if (error != 0) {
-        refusal = {error, errorText(error)};
+        refusal = {error, errorLine(error)};
         return false;
     }
     try {
@@ -197,7 +194,7 @@ bool importFile(const ImportOptions& options, const std::string& data_path, std:
             error = platform::replaceFileAt(path, priceFileText(update.rows));
             if (error == 0) existing = file_name;
             if (error != 0) {
-                refusal = {error, errorText(error) + " (writing " + target + ")"};
+                refusal = {error, errorLine(error) + " (writing " + target + ")"};
                 return false;
             }
         }
@@ -210,7 +207,7 @@ bool importFile(const ImportOptions& options, const std::string& data_path, std:
             priceDateText(update.rows.back().day) + leftOutText(read) + updateText(update, target);
         return true;
     } catch (const FatalError& failure) {
-        refusal = {failure.number, errorText(failure.number) +
+        refusal = {failure.number, errorLine(failure.number) +
                                        (failure.detail.empty() ? "" : " " + failure.detail)};
         return false;
     }
@@ -241,7 +238,7 @@ int updateLists(const ImportOptions& options, const std::vector<std::string>& sy
     std::string list;
     int error = platform::readTextFile(list_file, list);
     if (error != 0 && error != platform::kFileNotFound) {
-        tell(list_file + ": not updated: " + errorText(error));
+        tell(list_file + ": not updated: " + errorLine(error));
         return error;
     }
     std::string updated = list;
@@ -254,7 +251,7 @@ int updateLists(const ImportOptions& options, const std::vector<std::string>& sy
     if (updated != list) {
         error = platform::replaceFile(list_file, updated);
         if (error != 0) {
-            tell(list_file + ": not updated: " + errorText(error));
+            tell(list_file + ": not updated: " + errorLine(error));
             return error;
         }
         tell(list_file + ": symbol list updated");
@@ -263,7 +260,7 @@ int updateLists(const ImportOptions& options, const std::vector<std::string>& sy
     std::string catalog;
     error = platform::readTextFile("SYMDIR.DAT", catalog);
     if (error != 0 && error != platform::kFileNotFound) {
-        tell("SYMDIR.DAT: not updated: " + errorText(error));
+        tell("SYMDIR.DAT: not updated: " + errorLine(error));
         return error;
     }
     bool added = false, full = false;
@@ -276,7 +273,7 @@ int updateLists(const ImportOptions& options, const std::vector<std::string>& sy
     if (!added) return 0;
     error = platform::replaceFile("SYMDIR.DAT", new_catalog);
     if (error != 0) {
-        tell("SYMDIR.DAT: not updated: " + errorText(error));
+        tell("SYMDIR.DAT: not updated: " + errorLine(error));
         return error;
     }
     tell("SYMDIR.DAT: " + data_dir + " added before the last entry");
@@ -388,14 +385,14 @@ ImportOptions parseImportOptions(const std::vector<std::string>& arguments, std:
 int runImport(const ImportOptions& options, const std::function<void(const std::string&)>& tell) {
     int error = platform::makeDirectory(options.data_dir);
     if (error != 0) {
-        tell(options.data_dir + ": " + errorText(error));
+        tell(options.data_dir + ": " + errorLine(error));
         return error;
     }
     const std::string data_path = platform::resolvePath(options.data_dir);
     std::vector<std::string> names;
     error = platform::listFiles(data_path, names);
     if (error != 0) {
-        tell(options.data_dir + ": " + errorText(error));
+        tell(options.data_dir + ": " + errorLine(error));
         return error;
     }
     // The data directory's price files by their names in capitals: listed once, so that no
@@ -449,7 +446,7 @@ int runImport(const ImportOptions& options, const std::function<void(const std::
                                                item.symbol, item.line, item.refusal);
                 } catch (const std::bad_alloc&) {
                     item.imported = false;
-                    item.refusal = {kOutOfMemory, errorText(kOutOfMemory)};
+                    item.refusal = {kOutOfMemory, errorLine(kOutOfMemory)};
                 }
             }
             done[g].set_value();
