@@ -225,18 +225,6 @@ std::optional<CalendarDate> calendarDate(std::string_view text) {
 
 namespace {
 
-// The digits of text from `at` (at most `most`), their value and count.
-size_t digitsAt(std::string_view text, size_t at, size_t most, int& value) {
-    size_t count = 0;
-    value = 0;
-    while (at + count < text.size() && count < most && text[at + count] >= '0' &&
-           text[at + count] <= '9') {
-        value = value * 10 + (text[at + count] - '0');
-        ++count;
-    }
-    return count;
-}
-
 // Nothing after `at`, or a time part: a blank or "T" and then a digit.
 bool endsOrTime(std::string_view text, size_t at) {
     if (at == text.size()) return true;
@@ -251,33 +239,31 @@ bool endsOrTime(std::string_view text, size_t at) {
 
 bool readDownloadDate(std::string_view text, DownloadDate& date) {
     int a = 0, b = 0, c = 0;
-    size_t length_a = digitsAt(text, 0, 8, a);
+    size_t at = 0, length_a = 0, length_b = 0, length_c = 0;
+    if (!digitRun(text, at, 8, a, length_a)) return false;
     if (length_a == 8) {  // YYYYMMDD
         date = {a / 100 % 100, a % 100, a / 10000, true};
-        return endsOrTime(text, 8);
+        return endsOrTime(text, at);
     }
-    if (length_a == 0 || length_a == 3 || length_a > 4 || length_a >= text.size()) return false;
-    char separator = text[length_a];
+    if (length_a == 3 || length_a > 4 || at >= text.size()) return false;
+    const char separator = text[at];
     if (separator != '-' && separator != '/' && separator != '.') return false;
-    size_t at = length_a + 1;
-    size_t length_b = digitsAt(text, at, 2, b);
-    if (length_b == 0) return false;
-    at += length_b;
-    if (at >= text.size() || text[at] != separator) return false;
+    ++at;
+    if (!digitRun(text, at, 2, b, length_b) || at >= text.size() || text[at] != separator)
+        return false;
     ++at;
     if (length_a == 4) {  // year first: YYYY-M-D
-        size_t length_c = digitsAt(text, at, 2, c);
-        if (length_c == 0) return false;
+        if (!digitRun(text, at, 2, c, length_c)) return false;
         date = {b, c, a, true};
-        return endsOrTime(text, at + length_c);
+        return endsOrTime(text, at);
     }
-    size_t length_c = digitsAt(text, at, 4, c);
-    if (length_c != 4 || (separator == '.' && (length_a != 2 || length_b != 2))) return false;
+    if (!digitRun(text, at, 4, c, length_c) || length_c != 4) return false;
+    if (separator == '.' && (length_a != 2 || length_b != 2)) return false;
     if (separator == '.')  // DD.MM.YYYY
         date = {b, a, c, true};
     else
         date = {a, b, c, false};
-    return endsOrTime(text, at + 4);
+    return endsOrTime(text, at);
 }
 
 bool downloadDay(const DownloadDate& date, bool day_first, CalendarDate& day) {
