@@ -170,6 +170,13 @@ const std::vector<ImportCase>& cases() {
              return text;
          },
          "", [](const Days& d) { return d; }, 0, ""},
+        {"byte_order_mark_and_carriage_returns_alone",
+         [](const Days& days) {
+             std::string text = adjCloseShape(days);
+             std::replace(text.begin(), text.end(), '\n', '\r');
+             return "\xEF\xBB\xBF" + text;
+         },
+         "", [](const Days& d) { return d; }, 0, ""},
         {"no_header_price_file_columns", [](const Days& days) { return handWritten(days); }, "",
          [](const Days& d) { return d; }, 0, ""},
         {"ambiguous_day_month_refused", ambiguousDates, "", nullptr, 1,
