@@ -8,8 +8,11 @@
 // With a separator other than the comma, a decimal comma reads as a point ("12,5").
 // Rows whose date cannot be read, whose prices are missing (empty, null, NaN, n/a, -) or are
 // not numbers are left out and counted; of a day given twice the later line is kept. A file
-// of closes only gets open = high = low = close. With `adjusted` the open, high, low and close
-// of every row are scaled by its Adj Close / Close.
+// of closes only gets open = high = low = close (and volume 0 without a Volume column). With
+// `adjusted` the open, high, low and close of every row are scaled by its Adj Close / Close.
+// Dates written A/B/YYYY take the day-month order that a day above 12 shows; a file whose
+// dates show none, or both, is refused unless the settings give the order, and settings that
+// the dates contradict are refused too.
 #pragma once
 
 #include <array>

@@ -1,6 +1,9 @@
 // A nightly import into a data directory that holds the symbol already: the days that did
 // not change stay, the new ones are appended; when the source rewrote past days (a split or a
-// dividend it applied), the new history replaces the old one.
+// dividend it applied), the new history replaces the old one. Two rows are the same day when
+// their prices and volume are equal or write the same texts into the price file. The factor
+// of a change is the sum of the new closes over the sum of the old ones; it stands when every
+// changed close lies within half a cent plus 0.1% of the old close times the factor.
 #pragma once
 
 #include <optional>
