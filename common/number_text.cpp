@@ -76,8 +76,12 @@ std::string exponentText(char letter, int exponent) {
     return text;
 }
 
-DecimalDigits decimalDigits(double value) {
+void requireWritableNumber(double value) {
     if (!std::isfinite(value)) fatalError(kOverflow, "A VALUE THAT IS NOT A NUMBER WAS WRITTEN");
+}
+
+DecimalDigits decimalDigits(double value) {
+    requireWritableNumber(value);
     DecimalDigits result;
     if (value == 0) {
         result.digits.assign(1, '0');

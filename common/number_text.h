@@ -16,6 +16,10 @@ struct DecimalDigits {
 };
 DecimalDigits decimalDigits(double value);
 
+// No output writes a NaN or an infinity: such a value ends the program with the fatal error
+// 6 (overflow).
+void requireWritableNumber(double value);
+
 // Rounds a digit string half up (away from zero) to at most `count` significant digits;
 // a carry past the first digit adds a leading 1 and raises the exponent; trailing zeros
 // are dropped. A count of 0 keeps "1" (exponent + 1) when the first digit is 5 or more, and

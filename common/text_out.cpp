@@ -75,9 +75,27 @@ void writeText(ConsoleOut& out, std::string_view text) {
     putConsole(out, std::string(text));
 }
 
+namespace {
+
+// The piece of a file formed before it is written.
+constexpr size_t kReportPiece = 1 << 16;
+
+void flushWhenFull(ReportOut& out) {
+    if (out.file != nullptr && out.text.size() >= kReportPiece) flushReport(out);
+}
+
+}  // namespace
+
+void flushReport(ReportOut& out) {
+    if (out.file == nullptr) return;
+    platform::writePending(*out.file, out.text);
+    out.text.clear();
+}
+
 void writeText(ReportOut& out, std::string_view text) {
     out.text += text;
     out.column += static_cast<int>(text.size());
+    flushWhenFull(out);
 }
 
 void lineEnd(ConsoleOut& out) {
@@ -88,6 +106,7 @@ void lineEnd(ConsoleOut& out) {
 void lineEnd(ReportOut& out) {
     out.text += "\r\n";
     out.column = 0;
+    flushWhenFull(out);
 }
 
 void writeNumber(ConsoleOut& out, int16_t value) {
@@ -137,6 +156,7 @@ void blanks(ReportOut& out, int count) {
     if (count <= 0) return;
     out.text.append(count, ' ');
     out.column += count;
+    flushWhenFull(out);
 }
 
 void writeFittedCount(ConsoleOut& out, int16_t value) {

@@ -8,16 +8,23 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/files.h"
 
 struct ConsoleOut {
     platform::Console* console = nullptr;
     int column = 0;  // characters written since the last line end
 };
 
+// A text file of the run. With a file the bytes go into it as they are formed, a piece at a
+// time; without one they stay in `text`.
 struct ReportOut {
-    std::string text;  // the bytes of the report file
+    std::string text;  // the bytes not yet written to the file
     int column = 0;
+    platform::PendingFile* file = nullptr;
 };
+
+// Writes what `text` holds to the file (nothing without one).
+void flushReport(ReportOut& out);
 
 // A string item. On the console an item that does not fit into what is left of the
 // 80-column line starts a new line first (unless the line is still empty).

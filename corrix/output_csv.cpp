@@ -14,6 +14,8 @@ std::string outputCsvText(const PriceTable& table) {
 }
 
 void writeOutputCsv(const PriceTable& table, const std::string& name) {
+    // Temporary files of this output that a corrix which no longer runs left behind.
+    platform::removeStaleTemporariesOf(name);
     int error = platform::replaceFile(name, outputCsvText(table));
     if (error != 0) {
         fatalError(error, "WRITING " + name);

@@ -2,13 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+
+#include "platform/ending_signals.h"
 
 namespace platform {
 
@@ -145,6 +153,204 @@ int writeAll(int fd, const std::string& contents) {
 int closeReporting(int fd) {
     if (close(fd) == 0 || errno == EINTR) return 0;
     return errno;
+}
+
+// The temporary files not yet committed, in plain storage that a signal handler can walk
+// without any allocation or lock.
+constexpr int kTemporarySlots = 16;
+constexpr size_t kTemporaryPathSize = 4096;
+char g_temporary_paths[kTemporarySlots][kTemporaryPathSize];
+volatile sig_atomic_t g_temporary_used[kTemporarySlots] = {};
+
+void onEndSignalRemoving(int signo) {
+    removeTemporaryFiles();
+    raiseWithDefaultAction(signo);
+}
+
+// A signal that still has its default action gets a handler that removes the temporary
+// files first; one the program handles already (the terminal's) does that itself, and one
+// it was started to ignore stays ignored.
+void guardSignal(int signo) {
+    struct sigaction current {};
+    if (sigaction(signo, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = onEndSignalRemoving;
+    sigemptyset(&action.sa_mask);
+    sigaction(signo, &action, nullptr);
+}
+
+// Returns the slot that now holds the path, or -1 when the table is full. Threads that
+// write files at the same time take their slots one after the other (the signal handlers
+// only read the table).
+int registerTemporary(const std::string& path) {
+    static std::mutex claiming;
+    std::lock_guard<std::mutex> claimed(claiming);
+    // Checked each time: a handler may have been put back to the default since.
+    forEachEndingSignal(guardSignal);
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        if (g_temporary_used[slot]) continue;
+        memcpy(g_temporary_paths[slot], path.c_str(), path.size() + 1);
+        // The path is complete before a handler can see the slot in use.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        g_temporary_used[slot] = 1;
+        return slot;
+    }
+    return -1;
+}
+
+void releaseTemporary(int slot) {
+    if (slot >= 0 && slot < kTemporarySlots) g_temporary_used[slot] = 0;
+}
+
+// The part after the last separator.
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The first part of a temporary name: "." and at most 200 characters of the target's name,
+// short enough that a temporary name never fails where the target name would not.
+std::string temporaryStem(const std::string& base) {
+    return "." + base.substr(0, 200) + ".";
+}
+
+bool allDigits(const std::string& text) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// For a name of the form ".BASE.PID.N.tmp": BASE and PID. False for any other name.
+bool parseTemporaryName(const std::string& name, std::string& base, long long& pid) {
+    const std::string suffix = ".tmp";
+    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - 4, 4, suffix) != 0)
+        return false;
+    std::string rest = name.substr(1, name.size() - 5);
+    size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || !allDigits(rest.substr(dot + 1))) return false;
+    rest.resize(dot);
+    dot = rest.rfind('.');
+    if (dot == std::string::npos || dot == 0 || !allDigits(rest.substr(dot + 1))) return false;
+    pid = std::stoll(rest.substr(dot + 1));
+    base = rest.substr(0, dot);
+    return true;
+}
+
+bool processGone(long long pid) {
+    if (pid <= 0 || pid > INT_MAX) return true;
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The last part of the path fits the directory's file system.
+bool nameFits(const std::string& path) {
+    std::string base = baseName(path);
+    long limit = pathconf(containingDirectory(path).c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    return base.size() <= static_cast<size_t>(limit);
+}
+
+int flushAndClose(PendingFile& file) {
+    int error = file.error;
+    if (file.fd < 0) return error != 0 ? error : kPathFileAccessError;
+    if (error == 0 && fsync(file.fd) != 0 && errno != EINVAL)
+        error = errorNumber(errno, file.target);
+    int close_error = closeReporting(file.fd);
+    file.fd = -1;
+    if (error == 0 && close_error != 0) error = errorNumber(close_error, file.target);
+    return error;
+}
+
+// Holds the lock file while it lives; nothing is locked when the name is empty.
+struct DirectoryLock {
+    int fd = -1;
+    ~DirectoryLock() {
+        if (fd >= 0) close(fd);  // closing releases the lock
+    }
+};
+
+int takeLock(const std::string& lock_name, DirectoryLock& lock) {
+    if (lock_name.empty()) return 0;
+    std::string path = resolvePath(lock_name);
+    lock.fd = openRetrying(path, O_RDWR | O_CREAT, 0666);
+    if (lock.fd < 0) return errorNumber(errno, path);
+    while (flock(lock.fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return errorNumber(errno, path);
+    }
+    return 0;
+}
+
+// Holds back every signal that can be held while it lives.
+struct SignalsHeld {
+    sigset_t previous;
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+};
+
+// A second name for the file that a target replaces, ".NAME.old.PID.N.tmp" beside it, so
+// that a commit that fails half way can put it back. Empty when the target is no regular
+// file or the file system takes no second name.
+std::string keepEarlier(const std::string& target) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    std::string directory = containingDirectory(target);
+    std::string stem = (directory == "." ? std::string() : directory + "/") +
+                       temporaryStem(baseName(target)) + "old." + std::to_string(getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem + std::to_string(attempt) + ".tmp";
+        if (link(target.c_str(), name.c_str()) == 0) return name;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+// Renames every temporary file over its target. When one fails, the targets already
+// replaced get their earlier files back (or go, where there was none), so that every target
+// is as it was; only an earlier file that the file system let keep no second name (no hard
+// links there, or one the user may not link) stays replaced. Returns 0 or the error number;
+// `failed` is the file it concerns.
+int renameAll(std::vector<PendingFile>& files, size_t& failed) {
+    std::vector<std::string> earlier(files.size());
+    std::vector<bool> existed(files.size());
+    for (size_t k = 0; k < files.size(); ++k) {
+        struct stat info {};
+        existed[k] = lstat(files[k].target.c_str(), &info) == 0;
+        earlier[k] = keepEarlier(files[k].target);
+    }
+    int error = 0;
+    size_t renamed = 0;
+    for (; renamed < files.size(); ++renamed) {
+        PendingFile& file = files[renamed];
+        if (rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+            error = errorNumber(errno, file.target);
+            failed = renamed;
+            break;
+        }
+    }
+    if (error != 0) {
+        for (size_t k = 0; k < renamed; ++k) {
+            // A file that could not be kept under a second name stays replaced.
+            if (!existed[k]) {
+                unlink(files[k].target.c_str());
+            } else if (!earlier[k].empty() &&
+                       rename(earlier[k].c_str(), files[k].target.c_str()) == 0) {
+                earlier[k].clear();
+            }
+        }
+    }
+    for (size_t k = 0; k < renamed; ++k) {
+        releaseTemporary(files[k].slot);
+        files[k].slot = -1;
+        files[k].temporary.clear();
+    }
+    for (const std::string& name : earlier)
+        if (!name.empty()) unlink(name.c_str());
+    return error;
 }
 
 }  // namespace
@@ -294,39 +500,12 @@ int replaceFile(const std::string& name, const std::string& contents) {
 }
 
 int replaceFileAt(const std::string& path, const std::string& contents) {
-    if (unusableName(path)) return kBadFileName;
-    std::string directory = containingDirectory(path);
-    size_t slash = path.find_last_of('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Short enough that a temporary name never fails where the target name would not.
-    std::string stem(1, '.');
-    stem += base.substr(0, 200) + "." + std::to_string(getpid()) + ".";
-
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = (directory == "." ? std::string() : directory + "/") + stem +
-                    std::to_string(attempt) + ".tmp";
-        fd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0 && errno != EEXIST) return errorNumber(errno, path);
-    }
-    if (fd < 0) return kPathFileAccessError;
-
-    // The file replaced keeps its permission bits; a new one gets those of the umask.
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        fchmod(fd, existing.st_mode & 07777);
-    }
-    int error = writeAll(fd, contents);
-    if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
-    int close_error = closeReporting(fd);
-    if (error == 0) error = close_error;
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return errorNumber(error, path);
-    }
-    return 0;
+    std::vector<PendingFile> files(1);
+    int error = beginPendingFileAt(path, files[0]);
+    if (error != 0) return error;
+    writePending(files[0], contents);
+    size_t failed = 0;
+    return commitPendingFiles(files, {}, failed);
 }
 
 bool isDirectory(const std::string& name) {
@@ -389,6 +568,186 @@ int makeDirectory(const std::string& name) {
     if (directoryExists(path)) return 0;
     if (mkdir(path.c_str(), 0777) == 0) return 0;
     return errorNumber(errno, path);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void removeTemporaryFiles() {
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        if (g_temporary_used[slot]) unlink(g_temporary_paths[slot]);
+    }
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : target(std::move(other.target)),
+      temporary(std::move(other.temporary)),
+      fd(other.fd),
+      error(other.error),
+      slot(other.slot) {
+    other.temporary.clear();
+    other.fd = -1;
+    other.slot = -1;
+}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+    if (this != &other) {
+        discardPendingFile(*this);
+        target = std::move(other.target);
+        temporary = std::move(other.temporary);
+        fd = other.fd;
+        error = other.error;
+        slot = other.slot;
+        other.temporary.clear();
+        other.fd = -1;
+        other.slot = -1;
+    }
+    return *this;
+}
+
+PendingFile::~PendingFile() {
+    discardPendingFile(*this);
+}
+
+int checkOutputName(const std::string& name) {
+    if (unusableName(name)) return kBadFileName;
+    std::string path = resolvePath(name);
+    if (holdsForbiddenCharacter(baseName(path))) return kBadFileName;
+    if (!directoryExists(containingDirectory(path))) return errorNumber(ENOENT, path);
+    if (!nameFits(path) || path.size() >= kTemporaryPathSize - 32) return kBadFileName;
+    return probeReplace(name);
+}
+
+int beginPendingFile(const std::string& name, PendingFile& file) {
+    if (unusableName(name)) {
+        discardPendingFile(file);
+        file.error = 0;
+        return kBadFileName;
+    }
+    return beginPendingFileAt(resolvePath(name), file);
+}
+
+int beginPendingFileAt(const std::string& path, PendingFile& file) {
+    discardPendingFile(file);
+    file.error = 0;
+    if (unusableName(path)) return kBadFileName;
+    file.target = path;
+    std::string directory = containingDirectory(file.target);
+    std::string stem = (directory == "." ? std::string() : directory + "/") +
+                       temporaryStem(baseName(file.target)) + std::to_string(getpid()) + ".";
+    if (stem.size() + 8 >= kTemporaryPathSize) return kBadFileName;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = stem + std::to_string(attempt) + ".tmp";
+        // Registered before it exists, so that no moment leaves it unguarded.
+        int slot = registerTemporary(temporary);
+        if (slot < 0) return kTooManyFiles;
+        int fd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            int error = errno;
+            releaseTemporary(slot);
+            if (error == EEXIST) continue;
+            return errorNumber(error, file.target);
+        }
+        file.fd = fd;
+        file.slot = slot;
+        file.temporary = temporary;
+        // The file replaced keeps its permission bits; a new one gets those of the umask.
+        struct stat existing {};
+        if (stat(file.target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+            fchmod(fd, existing.st_mode & 07777);
+        }
+        return 0;
+    }
+    return kPathFileAccessError;
+}
+
+void writePending(PendingFile& file, std::string_view bytes) {
+    if (file.error != 0 || bytes.empty()) return;
+    if (file.fd < 0) {
+        file.error = kPathFileAccessError;
+        return;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            file.error = errorNumber(n < 0 ? errno : EIO, file.target);
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+int commitPendingFiles(std::vector<PendingFile>& files, const std::string& lock_name,
+                       size_t& failed) {
+    failed = 0;
+    int error = 0;
+    for (size_t k = 0; k < files.size() && error == 0; ++k) {
+        error = flushAndClose(files[k]);
+        if (error != 0) failed = k;
+    }
+    DirectoryLock lock;
+    if (error == 0) error = takeLock(lock_name, lock);
+    if (error == 0) {
+        SignalsHeld held;
+        // A directory that took a target's place while the files were written fails here,
+        // before anything is replaced.
+        for (size_t k = 0; k < files.size() && error == 0; ++k) {
+            if (directoryExists(files[k].target)) {
+                error = errorNumber(EISDIR, files[k].target);
+                failed = k;
+            }
+        }
+        if (error == 0) error = renameAll(files, failed);
+    }
+    if (error != 0) {
+        for (PendingFile& file : files)
+            discardPendingFile(file);
+    }
+    return error;
+}
+
+void discardPendingFile(PendingFile& file) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+    if (!file.temporary.empty()) unlink(file.temporary.c_str());
+    file.temporary.clear();
+    releaseTemporary(file.slot);
+    file.slot = -1;
+}
+
+void removeStaleTemporaries(const std::string& directory, const std::string& target_base) {
+    std::string path = directory.empty() ? std::string(".") : resolvePath(directory);
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    std::string wanted = target_base.substr(0, 200);
+    while (dirent* entry = readdir(dir)) {
+        std::string base;
+        long long pid = 0;
+        if (!parseTemporaryName(entry->d_name, base, pid)) continue;
+        if (!wanted.empty() && !equalIgnoringCase(wanted, base.c_str())) {
+            // The earlier file a commit keeps under a second name belongs to the target too.
+            bool kept = base.size() > 4 && base.compare(base.size() - 4, 4, ".old") == 0 &&
+                        equalIgnoringCase(wanted, base.substr(0, base.size() - 4).c_str());
+            if (!kept) continue;
+        }
+        if (pid == getpid() || !processGone(pid)) continue;
+        stale.push_back(path + "/" + entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string& name : stale) {
+        struct stat info {};
+        if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(name.c_str());
+    }
+}
+
+void removeStaleTemporariesOf(const std::string& name) {
+    if (unusableName(name)) return;
+    std::string path = resolvePath(name);
+    removeStaleTemporaries(containingDirectory(path), baseName(path));
 }
 
 }  // namespace platform

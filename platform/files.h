@@ -47,6 +47,55 @@ int replaceFile(const std::string& name, const std::string& contents);
 // looked for).
 int replaceFileAt(const std::string& path, const std::string& contents);
 
+// An output being written: a temporary file ".NAME.PID.N.tmp" beside its target that takes
+// the target's place only when committed. A signal that ends the program removes it; so
+// does the destruction of a PendingFile that was never committed.
+struct PendingFile {
+    std::string target;     // the resolved path it replaces
+    std::string temporary;  // empty when there is none (never begun, committed or removed)
+    int fd = -1;
+    int error = 0;  // the error number of the first failed write; later writes are skipped
+    int slot = -1;  // its entry in the table that the signal handlers clear
+
+    PendingFile() = default;
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&& other) noexcept;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+};
+
+// Whether a commit could create or replace a file of that name: a name whose last part fits
+// the file system and holds no forbidden character, in a directory that takes a new file,
+// and no directory in its place. Returns 0 or the error number the commit would give.
+int checkOutputName(const std::string& name);
+
+// Creates the temporary file for the named target. Returns 0 or an error number.
+int beginPendingFile(const std::string& name, PendingFile& file);
+// The same for a path of this file system taken as it stands.
+int beginPendingFileAt(const std::string& path, PendingFile& file);
+
+// Appends the bytes to the temporary file; a failure is kept in `error`.
+void writePending(PendingFile& file, std::string_view bytes);
+
+// Commits the files together: each is flushed to the disk and closed, and only when all are
+// complete are they renamed into place, one after the other, with the ending signals held
+// back and, when `lock_name` is not empty, holding that lock file, so that two programs
+// committing into the same directory take turns. On a failure before the first rename
+// every temporary file is removed and every target stays as it was. Returns 0 or the error
+// number; `failed` is then the index of the file it concerns.
+int commitPendingFiles(std::vector<PendingFile>& files, const std::string& lock_name,
+                       size_t& failed);
+
+// Removes the temporary file, if any; the target stays as it was.
+void discardPendingFile(PendingFile& file);
+
+// Removes the temporary files of the outputs of `target_base` (all outputs when it is empty)
+// in the directory that were left by a program that no longer runs.
+void removeStaleTemporaries(const std::string& directory, const std::string& target_base = {});
+// The same for the outputs of the named file, in its directory.
+void removeStaleTemporariesOf(const std::string& name);
+
 // True when the name resolves to an existing directory.
 bool isDirectory(const std::string& name);
 

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/console.h"
+#include "platform/ending_signals.h"
 
 namespace platform {
 
@@ -29,23 +30,11 @@ const char kResetColour[] = "\033[0m";
 // Normal is the terminal's default foreground, so light and dark terminals both read well.
 const char* const kColourCodes[] = {"\033[39m", "\033[92m", "\033[95m"};
 
-// Every signal whose default action ends the program, and the stop key. SIGXFSZ and SIGPIPE
-// are not among them: they are ignored, so that a write beyond the file-size limit fails
-// with an error the program reports, and a closed standard output (`rankora | head -3`)
-// drops what the console writes while the run goes on. SIGKILL and SIGSTOP cannot be caught.
-const int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                              SIGBUS,    SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM,
-                              SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
-#ifdef SIGSTKFLT
-                              SIGSTKFLT,
-#endif
-#ifdef SIGPOLL
-                              SIGPOLL,
-#endif
-#ifdef SIGPWR
-                              SIGPWR,
-#endif
-                              SIGTSTP};
+// The handlers cover every signal that ends the program (see ending_signals.h) and the stop
+// key. SIGXFSZ and SIGPIPE are not among them: they are ignored, so that a write beyond the
+// file-size limit fails with an error the program reports, and a closed standard output
+// (`rankora | head -3`) drops what the console writes while the run goes on. SIGKILL and
+// SIGSTOP cannot be caught.
 constexpr int kSignalSlots = 65;  // signal numbers 1 to 64, the real-time ones included
 struct sigaction g_previous[kSignalSlots];
 bool g_installed[kSignalSlots] = {};
@@ -98,21 +87,6 @@ void leaveTerminal() {
     if (g_keyboard_changed) applyKeyboard(g_original);
 }
 
-void setDefaultAction(int signo) {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signo, &action, nullptr);
-}
-
-void raiseUnblocked(int signo) {
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signo);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signo);
-}
-
 void onStopSignal(int signo);
 
 void installStopHandler() {
@@ -127,8 +101,7 @@ void installStopHandler() {
 void onStopSignal(int signo) {
     int saved_errno = errno;
     leaveTerminal();
-    setDefaultAction(signo);
-    raiseUnblocked(signo);
+    raiseWithDefaultAction(signo);
     // Here the process has been continued (or the stop was discarded).
     installStopHandler();
     pid_t group = tcgetpgrp(STDIN_FILENO);
@@ -140,14 +113,14 @@ void onStopSignal(int signo) {
     errno = saved_errno;
 }
 
-// A signal that ends the program: restore, then end with the signal's default action so the
-// exit status tells the signal.
+// A signal that ends the program: remove the temporary files of the outputs, restore, then
+// end with the signal's default action so the exit status tells the signal.
 void onEndSignal(int signo) {
+    removeTemporaryFiles();
     leaveTerminal();
     g_reset_colour = 0;
     g_keyboard_changed = 0;
-    setDefaultAction(signo);
-    raiseUnblocked(signo);
+    raiseWithDefaultAction(signo);
 }
 
 void installHandler(int signo) {
@@ -165,12 +138,8 @@ void installHandler(int signo) {
 }
 
 void installSignalHandlers() {
-    for (int signo : kEndingSignals)
-        installHandler(signo);
-    // The real-time signals end the program too; those the C library keeps for itself lie
-    // below SIGRTMIN.
-    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
-        installHandler(signo);
+    forEachEndingSignal(installHandler);
+    installHandler(SIGTSTP);
 }
 
 void removeSignalHandlers() {

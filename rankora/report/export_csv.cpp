@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "common/number_text.h"
 #include "rankora/report/report_layout.h"
 
 namespace {
@@ -25,11 +26,13 @@ struct Row {
     }
     void add(const char* field) { add(std::string(field)); }
     void add(float value) {
+        requireWritableNumber(value);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         add(std::string(buffer, result.ptr));
     }
     void add(double value) {
+        requireWritableNumber(value);
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         add(std::string(buffer, result.ptr));
@@ -139,9 +142,9 @@ void addSymbolValues(Row& row, const SymbolResults& symbol) {
 
 }  // namespace
 
-std::string exportText(const RunState& state, const IndicatorSettings& settings,
-                       const RunTables& tables) {
-    std::string text;
+namespace {
+
+Row headerRow() {
     Row header;
     for (const char* name : {"symbol", "description", "category", "rank", "column", "label"})
         header.add(name);
@@ -155,26 +158,47 @@ std::string exportText(const RunState& state, const IndicatorSettings& settings,
         header.add("bb_pct_" + std::to_string(k));
     for (int k = 1; k <= 6; ++k)
         header.add("bb_pct_prev_" + std::to_string(k));
-    text += header.text + "\r\n";
+    return header;
+}
 
+// The row of the symbol in `slot`, ranked `rank`, for its column `col`.
+Row valueRow(const RunTables& tables, int rank, int16_t slot, int col) {
+    Row row;
+    row.add(tables.symbol_text.at(slot, 1));
+    row.add(tables.symbol_text.at(slot, 2));
+    row.add(tables.symbol_text.at(slot, 3));
+    row.add(rank);
+    row.add(col);
+    row.add(tables.col_label_tab[col + 3]);
+    addColumnValues(row, tables.cells.at(slot, col), tables.symbol_text.at(slot, col + 3));
+    addSymbolValues(row, tables.symbols[slot]);
+    return row;
+}
+
+void writeRow(ReportOut& out, const Row& row) {
+    writeText(out, row.text);
+    lineEnd(out);
+}
+
+}  // namespace
+
+void writeExport(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
+                 const RunTables& tables) {
+    writeRow(out, headerRow());
     int processed = state.sym - 1;
     int active = activeColumnCount(settings);
     for (int rank = 1; rank <= processed; ++rank) {
         int16_t slot = tables.symbols[rank].sort_index;
-        for (int col = 1; col <= active; ++col) {
-            Row row;
-            row.add(tables.symbol_text.at(slot, 1));
-            row.add(tables.symbol_text.at(slot, 2));
-            row.add(tables.symbol_text.at(slot, 3));
-            row.add(rank);
-            row.add(col);
-            row.add(tables.col_label_tab[col + 3]);
-            addColumnValues(row, tables.cells.at(slot, col), tables.symbol_text.at(slot, col + 3));
-            addSymbolValues(row, tables.symbols[slot]);
-            text += row.text + "\r\n";
-        }
+        for (int col = 1; col <= active; ++col)
+            writeRow(out, valueRow(tables, rank, slot, col));
     }
-    return text;
+}
+
+std::string exportText(const RunState& state, const IndicatorSettings& settings,
+                       const RunTables& tables) {
+    ReportOut out;
+    writeExport(out, state, settings, tables);
+    return out.text;
 }
 
 std::string exportFileName(const std::string& report_name) {

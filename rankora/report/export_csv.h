@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/text_out.h"
 #include "rankora/tables/run_state.h"
 #include "rankora/tables/run_tables.h"
 
@@ -11,6 +12,10 @@
 // column (the columns before the first with PERIOD_BARS 0). Numbers are written with the
 // shortest text that reads back to the same value; texts are quoted when they hold a
 // comma, a double quote or a line end. Lines end with carriage return and line feed.
+// Each row is written to `out` as soon as it is formed.
+void writeExport(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
+                 const RunTables& tables);
+// The same export as one text.
 std::string exportText(const RunState& state, const IndicatorSettings& settings,
                        const RunTables& tables);
 

@@ -1,5 +1,6 @@
 #include "rankora/run/item_reader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -115,5 +116,13 @@ std::string readRestOfLine(ItemReader& reader) {
         line += reader.text[reader.pos++];
     if (reader.pos < reader.text.size()) skipLineEnd(reader);
     reader.after_comma = false;
+    return line;
+}
+
+int lineOfNextItem(const ItemReader& reader) {
+    int line = 1;
+    size_t end = std::min(reader.pos, reader.text.size());
+    for (size_t p = 0; p < end; ++p)
+        if (reader.text[p] == '\n') ++line;
     return line;
 }

@@ -29,5 +29,7 @@ std::string readItem(ItemReader& reader);
 int16_t readInteger(ItemReader& reader);
 // The numeric value of the next item in single precision.
 float readSingle(ItemReader& reader);
+// The line (from 1) where the next item starts.
+int lineOfNextItem(const ItemReader& reader);
 // The rest of the current line, unchanged; the line end is consumed.
 std::string readRestOfLine(ItemReader& reader);

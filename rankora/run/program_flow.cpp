@@ -11,9 +11,9 @@
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
 #include "rankora/run/open_guard.h"
-#include "rankora/run/run_export.h"
-#include "rankora/run/run_report.h"
+#include "rankora/run/run_outputs.h"
 #include "rankora/run/settings_file.h"
+#include "rankora/tables/finite_results.h"
 
 namespace {
 
@@ -85,6 +85,26 @@ void writeProgressLine(ConsoleOut& out, const std::string& symb, const std::stri
     pace(out);
 }
 
+// A failure of a symbol's computations that names nothing gets its place: the symbol, the
+// column being computed and, for a division by a DAYS_PER_BAR of 0, the settings record.
+void nameComputationFailure(FatalError& error, const Run& run) {
+    if (!error.detail.empty()) return;
+    const RunState& state = run.state;
+    const std::string symbol = "SYMBOL " + run.tables.symbol_text.at(state.sym, 1);
+    std::string place = symbol;
+    if (state.col >= 1 && state.col <= run.settings.column_count &&
+        run.settings.columns[state.col].period_bars != 0) {
+        const ColumnSpec& column = run.settings.columns[state.col];
+        place += ", COLUMN " + std::to_string(state.col);
+        if (error.number == kDivisionByZero && column.days_per_bar == 0) {
+            place = "SETTINGS FILE " + state.settings_file + " LINE " +
+                    std::to_string(column.record_line) + ", COLUMN " + std::to_string(state.col) +
+                    ": DAYS_PER_BAR 0 (" + symbol + ")";
+        }
+    }
+    error.detail = place;
+}
+
 // The progress line, the column loop and the trailing values of a symbol whose history is
 // loaded; the symbol takes the next place of the tables.
 void rankLoadedSymbol(ConsoleOut& out, Run& run, const std::string& symb) {
@@ -100,7 +120,12 @@ void rankLoadedSymbol(ConsoleOut& out, Run& run, const std::string& symb) {
         }
     }
     run.tables.sym_last_date[state.sym] = last_date;
-    runColumnLoop(out, run.history, run.settings, run.tables, state);
+    try {
+        runColumnLoop(out, run.history, run.settings, run.tables, state);
+    } catch (FatalError& error) {
+        nameComputationFailure(error, run);
+        throw;
+    }
     int16_t last = history.last_bar;
     if (history.bar_low[last] == history.bar_close[last] &&
         history.bar_high[last] == history.bar_close[last] &&
@@ -108,6 +133,7 @@ void rankLoadedSymbol(ConsoleOut& out, Run& run, const std::string& symb) {
         SymbolResults& results = run.tables.symbols[state.sym];
         results.range_bars = checked16(-(long long)results.range_bars);
     }
+    requireFiniteResults(run.tables, state.sym, run.settings.column_count);
     state.sym = checked16(state.sym + 1);
 }
 
@@ -157,7 +183,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     sortTypeMenu(out, memory.sort, run.settings, state);
     reportNameQuestion(out, state);
     lineEnd(out);
-    checkReportDirectory(state);
+    checkRunOutputs(state, memory);
 
     preScan(out, memory, state);
     state.csv_end_date_text = memory.csv_end_date_text;
@@ -165,8 +191,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
 
     symbolLoop(out, run);
 
-    writeRunReport(run.state, run.settings, run.tables);
-    if (memory.export_csv) writeRunExport(run.state, run.settings, run.tables);
+    writeRunOutputs(run.state, memory, run.settings, run.tables);
     lineEnd(out);
     lineEnd(out);
     writeText(out, " FOR RESULTS, READ ");

@@ -178,6 +178,7 @@ void readRecords(ItemReader& reader, IndicatorSettings& settings, RecordCount& c
     readDescription(reader, count);
     for (int i = 1; i <= c; ++i) {
         ColumnSpec& column = s.columns[i];
+        column.record_line = lineOfNextItem(reader);
         column.period_bars = readInteger(reader);
         column.days_per_bar = readInteger(reader);
         column.multiplier = readSingle(reader);
@@ -195,7 +196,12 @@ int16_t countLines(const std::string& name) {
     int error = platform::readTextFile(name, text);
     if (error != 0) fatalError(error, "FILE " + name);
     size_t lines = platform::splitLines(text).size();
-    if (lines > 32767) fatalError(kOverflow, "FILE " + name + " HAS TOO MANY LINES");
+    // Symbols are counted up to one past the last in 16 bits.
+    if (lines > kMostSymbolListLines) {
+        fatalError(kOverflow, "SYMBOL LIST " + name + " HAS " + std::to_string(lines) +
+                                  " LINES, MORE THAN THE " + std::to_string(kMostSymbolListLines) +
+                                  " IT MAY HOLD");
+    }
     return int16_t(lines);
 }
 

@@ -17,7 +17,11 @@ void readSettingsFile(const std::string& name, IndicatorSettings& settings, RunT
 void readSettings(ItemReader& reader, IndicatorSettings& settings, RunTables& tables,
                   int16_t symbol_count);
 
-// The number of lines of a file, blank lines included.
+// The most lines a symbol list may have.
+constexpr size_t kMostSymbolListLines = 32766;
+
+// The number of lines of a symbol list, blank lines included. A list of more than
+// kMostSymbolListLines lines ends the program (error 6) naming it.
 int16_t countLines(const std::string& name);
 
 struct SymbolRecord {

@@ -1,5 +1,7 @@
 #include "rankora/tables/run_tables.h"
 
+#include <string_view>
+
 #include "platform/memory.h"
 
 void sizePriceHistory(PriceHistory& history, int16_t capacity) {
@@ -45,8 +47,19 @@ unsigned long long runTablesBytes(int16_t symbol_count, int16_t column_count) {
     return bytes;
 }
 
+unsigned long long runBytes(int16_t symbol_count, int16_t column_count) {
+    // The longest history a price file can give: 32766 lines, each line a view into the
+    // file's text, each bar a date and seven singles.
+    const unsigned long long bars = 32767;
+    unsigned long long history = bars * (sizeof(std::string) + 7 * sizeof(float));
+    history += bars * 2 * sizeof(std::string_view);
+    // The piece of an output formed before it is written, with room for its longest row.
+    const unsigned long long output_piece = 2 << 16;
+    return runTablesBytes(symbol_count, column_count) + history + output_piece;
+}
+
 void requireRunTablesFit(int16_t symbol_count, int16_t column_count) {
-    unsigned long long bytes = runTablesBytes(symbol_count, column_count);
+    unsigned long long bytes = runBytes(symbol_count, column_count);
     if (bytes > platform::memoryCeiling()) {
         fatalError(kOutOfMemory, "THE RUN TABLES OF " + std::to_string(symbol_count) +
                                      " SYMBOLS AND " + std::to_string(column_count) +

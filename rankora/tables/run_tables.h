@@ -97,6 +97,7 @@ struct ColumnSpec {
     int16_t buy_count = 0;
     int16_t sell_count = 0;
     int16_t excluded_count = 0;
+    int record_line = 0;  // the line of the settings file where the column's record starts
 };
 
 // Every value of the indicator settings file.
@@ -202,8 +203,13 @@ struct RunTables {
 // column_count columns, before any text grows beyond its own object.
 unsigned long long runTablesBytes(int16_t symbol_count, int16_t column_count);
 
-// Ends the program with the fatal error 7 (out of memory) when the run tables of that size
-// are more than the machine can hold (its memory or the limits the process runs under).
+// What a run holds at most beside the tables' texts: the run tables, one symbol's history
+// at its longest and the piece of an output not yet written (the report and the export are
+// written as they are formed, never held whole).
+unsigned long long runBytes(int16_t symbol_count, int16_t column_count);
+
+// Ends the program with the fatal error 7 (out of memory) when a run of that size (runBytes)
+// is more than the machine can hold (its memory or the limits the process runs under).
 void requireRunTablesFit(int16_t symbol_count, int16_t column_count);
 
 // Creates every per-symbol, per-column and label table anew for the run; the settings'

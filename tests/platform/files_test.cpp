@@ -355,4 +355,154 @@ TEST_F(FilesTest, ReplaceFileThatCannotWriteLeavesTheTargetUntouched) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"AREPORT", "OUTPUT.CSV"}));
 }
 
+// Files committed together: a failure of any of them before the renames leaves every target
+// as it was and no temporary file; the failing file is the one named.
+TEST_F(FilesTest, FilesCommittedTogetherStandOrFallTogether) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // in the child, before the second file is begun
+        int error;
+        size_t failed;
+    };
+    const std::string second = at("SECOND.CSV");
+    const Case cases[] = {
+        {"room for the first file only",
+         [] {
+             rlimit small{1500, 1500};
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         platform::kDiskFull, 1},
+        {"a directory in the way of the second",
+         [&] {
+             fs::remove(second);
+             fs::create_directory(second);
+         },
+         platform::kPathFileAccessError, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(second, ignored);
+        put("FIRST.TXT", "old first");
+        put("SECOND.CSV", "old second");
+        int result = inChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            std::vector<platform::PendingFile> files(2);
+            if (platform::beginPendingFile(at("FIRST.TXT"), files[0]) != 0) return 200;
+            platform::writePending(files[0], std::string(1000, 'f'));
+            c.prepare();
+            if (platform::beginPendingFile(second, files[1]) != 0) return 201;
+            platform::writePending(files[1], std::string(2000, 's'));
+            size_t failed = 99;
+            int error = platform::commitPendingFiles(files, at(".lock"), failed);
+            return failed == c.failed ? error : 202;
+        });
+        EXPECT_EQ(result, c.error);
+        EXPECT_EQ(get("FIRST.TXT"), "old first");
+        if (!fs::is_directory(second)) {
+            EXPECT_EQ(get("SECOND.CSV"), "old second");
+        }
+        std::vector<std::string> left = entries();
+        left.erase(std::remove(left.begin(), left.end(), ".lock"), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"FIRST.TXT", "SECOND.CSV"}));
+    }
+}
+
+// A rename that fails after an earlier one succeeded: the earlier target gets its old file
+// back, so the pair still stands or falls together. The second directory stops taking new
+// names once the files are written; root ignores that, so the commit runs as nobody.
+TEST_F(FilesTest, ACommitThatFailsHalfWayPutsTheEarlierFilesBack) {
+    fs::create_directory(at("A"));
+    fs::create_directory(at("B"));
+    put("A/FIRST.TXT", "old first");
+    put("B/SECOND.CSV", "old second");
+    chmod(dir.c_str(), 0755);
+    // The user's own files, which the commit may give a second name.
+    if (geteuid() == 0) {
+        for (const char* name : {"A", "B", "A/FIRST.TXT", "B/SECOND.CSV"})
+            if (chown(at(name).c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no chown";
+    }
+    const std::string first = at("A/FIRST.TXT"), second = at("B/SECOND.CSV");
+    const std::string lock = at("A/.lock"), second_dir = at("B");
+    int result = inUnprivilegedChild([&] {
+        std::vector<platform::PendingFile> files(2);
+        if (platform::beginPendingFile(first, files[0]) != 0) return 200;
+        if (platform::beginPendingFile(second, files[1]) != 0) return 201;
+        platform::writePending(files[0], "new first");
+        platform::writePending(files[1], "new second");
+        chmod(second_dir.c_str(), 0555);
+        size_t failed = 99;
+        int error = platform::commitPendingFiles(files, lock, failed);
+        chmod(second_dir.c_str(), 0755);
+        return failed == 1 ? error : 202;
+    });
+    if (result == 255) GTEST_SKIP() << "cannot give up root";
+    EXPECT_EQ(result, platform::kPermissionDenied);
+    EXPECT_EQ(get("A/FIRST.TXT"), "old first");
+    EXPECT_EQ(get("B/SECOND.CSV"), "old second");
+    EXPECT_EQ(entries("A"), (std::vector<std::string>{".lock", "FIRST.TXT"}));
+    // The temporary file in the directory that took no change stays until a later program
+    // finds it after this one has ended.
+    platform::removeStaleTemporaries(at("B"));
+    EXPECT_EQ(entries("B"), std::vector<std::string>{"SECOND.CSV"});
+}
+
+TEST_F(FilesTest, NamesOfOutputsAreCheckedBeforeAnythingIsWritten) {
+    fs::create_directory(at("TAKEN"));
+    EXPECT_EQ(platform::checkOutputName(at("NEW.TXT")), 0);
+    EXPECT_EQ(platform::checkOutputName(at(std::string(255, 'n'))), 0);
+    EXPECT_EQ(platform::checkOutputName(at(std::string(256, 'n'))), platform::kBadFileName);
+    EXPECT_EQ(platform::checkOutputName(at("A*B.TXT")), platform::kBadFileName);
+    EXPECT_EQ(platform::checkOutputName(at("taken")), platform::kPathFileAccessError);
+    EXPECT_EQ(platform::checkOutputName(at("NOWHERE/NEW.TXT")), platform::kPathNotFound);
+    EXPECT_EQ(entries(), std::vector<std::string>{"TAKEN"});
+}
+
+// An ending signal removes the temporary files of a program without a terminal; a killed one
+// leaves them, for removeStaleTemporaries to find once it has ended.
+TEST_F(FilesTest, TemporaryFilesGoWithAnEndingSignalOrAfterTheProgramIsGone) {
+    for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(signo);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                signal(s, SIG_DFL);
+            platform::PendingFile report, csv;
+            if (platform::beginPendingFile(at("R.TXT"), report) != 0) _exit(1);
+            if (platform::beginPendingFile(at("R.csv"), csv) != 0) _exit(1);
+            platform::writePending(report, "partial");
+            (void)!write(ready[1], "x", 1);
+            pause();
+            _exit(2);
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        EXPECT_EQ(entries().size(), 2u);
+        kill(pid, signo);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo);
+        if (signo != SIGKILL) {
+            EXPECT_EQ(entries(), std::vector<std::string>{});
+            continue;
+        }
+        const std::string killed = std::to_string(pid);
+        EXPECT_EQ(entries(), (std::vector<std::string>{".R.TXT." + killed + ".0.tmp",
+                                                       ".R.csv." + killed + ".0.tmp"}));
+        // A file of the same pattern whose program runs (this one) and other names stay.
+        put(".R.TXT." + std::to_string(getpid()) + ".0.tmp", "live");
+        put(".R.TXT.x.0.tmp", "not of the pattern");
+        platform::removeStaleTemporaries(dir, "R.csv");
+        EXPECT_EQ(entries().size(), 3u) << "only the files of R.csv";
+        platform::removeStaleTemporaries(dir);
+        EXPECT_EQ(entries(),
+                  (std::vector<std::string>{".R.TXT." + std::to_string(getpid()) + ".0.tmp",
+                                            ".R.TXT.x.0.tmp"}));
+    }
+}
+
 }  // namespace

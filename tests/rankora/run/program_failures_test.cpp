@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/memory.h"
@@ -72,7 +74,7 @@ TEST(RankoraProgram, AReportNameOutsideOutIsRefusedAndTheCatalogIsKept) {
         EXPECT_NE(child.output.find(" FOR RESULTS, READ 01010101.TXT FILE IN 'OUT' DIRECTORY"),
                   std::string::npos);
         EXPECT_EQ(readFile("SYMDIR.DAT"), kSymdir);
-        EXPECT_EQ(namesIn("OUT"), std::set<std::string>{"01010101.TXT"});
+        EXPECT_EQ(namesIn("OUT"), (std::set<std::string>{".rankora.lock", "01010101.TXT"}));
     }
 }
 
@@ -139,7 +141,7 @@ TEST(RankoraProgram, RunTablesBeyondTheMachineEndWithError7BeforeTheMemoryIsTake
         unsigned long long address_limit;  // 0: the machine's own
     };
     const Case cases[] = {
-        {32767, 32767, 0},
+        {32766, 32767, 0},
         {4000, 4000, 1ull << 30},
     };
     for (const Case& c : cases) {
@@ -178,6 +180,53 @@ TEST(RankoraProgram, RunTablesBeyondTheMachineEndWithError7BeforeTheMemoryIsTake
     }
 }
 
+// The line (from 1) of the file text where `what` starts.
+int lineOf(const std::string& text, const std::string& what) {
+    size_t at = text.find(what);
+    return at == std::string::npos
+               ? 0
+               : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+}
+
+// Fatal errors name their cause: the file, its line, the column, the symbol; and those that a
+// file shows on its face end the run before any price file is read.
+TEST(RankoraProgram, AFatalErrorNamesItsCause) {
+    std::string zero_dpb = settingsFile(1, 1, "10,0,0.78,0,3,1,COLUMN\r\n");
+    std::string long_list;
+    for (int s = 0; s < 32767; ++s)
+        long_list += "S1,SYMBOL,CAT\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int status;
+        std::string message;
+        bool before_reading;  // ends before the price files are read
+    };
+    const Case cases[] = {
+        {"DAYS_PER_BAR 0", [&] { writeFile("IND1.DAT", zero_dpb); }, 11,
+         "ERROR #11: DIVISION BY ZERO\nSETTINGS FILE IND1.DAT LINE " +
+             std::to_string(lineOf(zero_dpb, "10,0,")) +
+             ", COLUMN 1: DAYS_PER_BAR 0 (SYMBOL S1)\nENDING PROGRAM\n",
+         false},
+        {"symbol list of 32767 lines", [&] { writeFile("LIST.TXT", long_list); }, 6,
+         "ERROR #6: OVERFLOW\nSYMBOL LIST LIST.TXT HAS 32767 LINES, MORE THAN THE 32766 IT MAY "
+         "HOLD\nENDING PROGRAM\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        makeWorkingDirectory();
+        c.prepare();
+        Child child;
+        startOnPipes(child, RANKORA_PATH, nullptr, kUpToTheName + "\n\n\n\n");
+        waitForExit(child);
+        EXPECT_EQ(exitStatus(child), c.status);
+        EXPECT_NE(child.output.find(c.message), std::string::npos) << child.output;
+        EXPECT_EQ(child.output.find("READING") == std::string::npos, c.before_reading);
+    }
+}
+
 TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
     struct Case {
         const char* name;
@@ -206,7 +255,7 @@ TEST(RankoraProgram, ABadDateEndsTheRunNamingTheFileAndTheLine) {
     }
 }
 
-TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbol) {
+TEST(RankoraProgram, AValueThatIsNotFiniteEndsTheRunWhenStoredNamingItsSymbol) {
     TempDir dir;
     makeWorkingDirectory();
     // Prices within the single range whose indicators are not.
@@ -221,9 +270,10 @@ TEST(RankoraProgram, AValueThatIsNotFiniteAtReportTimeNamesItsSymbol) {
     startOnPipes(child, RANKORA_PATH, nullptr, kUpToTheName + "\n\n\n\n");
     waitForExit(child);
     EXPECT_EQ(exitStatus(child), 6);
-    // A column's value names the column too; a value of the symbol's own fields its symbol.
-    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nREPORT OF SYMBOL S2"), std::string::npos)
+    EXPECT_NE(child.output.find("\nERROR #6: OVERFLOW\nSYMBOL S2, COLUMN 1 "), std::string::npos)
         << child.output;
+    EXPECT_EQ(child.output.find("REPORT OF SYMBOL"), std::string::npos);
+    EXPECT_FALSE(fileExists("OUT/01010101.TXT"));
 }
 
 // Starts the program on a terminal of its own with a file-size limit of `bytes`.

@@ -1,4 +1,4 @@
-#include "rankora/run/run_report.h"
+#include "rankora/run/run_outputs.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 
 #include "common/fatal.h"
 #include "platform/files.h"
+#include "rankora/run/program_flow.h"
 #include "tests/rankora/report/report_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,10 +34,12 @@ ReportFixture oneSymbolRun() {
     return f;
 }
 
+// The files in OUT but its lock file, which stays once made.
 std::vector<std::string> outEntries() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator("OUT"))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != ".rankora.lock")
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -84,7 +87,7 @@ TEST(RunReport, AnEarlierReportOfTheNameIsReplacedWhole) {
     TempDir dir;
     writeFile(std::string("OUT/") + kReportName, "earlier report\r\n");
     ReportFixture f = oneSymbolRun();
-    writeRunReport(f.run, f.settings, f.tables);
+    writeRunOutputs(f.run, ProgramMemory{}, f.settings, f.tables);
     std::string written = readFile(std::string("OUT/") + kReportName);
     EXPECT_EQ(written.rfind(" NAME: TEST FUNDS"), written.find("\r\n") + 2);
     EXPECT_NE(written.find("\r\n TRAILING STOP, LONG PERCENT =   0.0%\r\n"), std::string::npos);
@@ -102,7 +105,7 @@ TEST(RunReport, AFailedWriteKeepsTheEarlierReport) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit small{200, 200};
         setrlimit(RLIMIT_FSIZE, &small);
-        writeRunReport(f.run, f.settings, f.tables);
+        writeRunOutputs(f.run, ProgramMemory{}, f.settings, f.tables);
     });
     EXPECT_NE(number, 0);
     EXPECT_NE(number, 254);
@@ -132,8 +135,9 @@ TEST(RunReport, OutProblemsAreFoundBeforeTheWorkWithTheReportStepsError) {
         TempDir dir;
         c.prepare();
         ReportFixture f = oneSymbolRun();
-        Ending early = endingOf([&] { checkReportDirectory(f.run); });
-        Ending late = endingOf([&] { writeRunReport(f.run, f.settings, f.tables); });
+        Ending early = endingOf([&] { checkRunOutputs(f.run, ProgramMemory{}); });
+        Ending late =
+            endingOf([&] { writeRunOutputs(f.run, ProgramMemory{}, f.settings, f.tables); });
         EXPECT_TRUE(early.ended) << c.name;
         EXPECT_EQ(early.number, c.number) << c.name;
         std::string detail = c.detail;
@@ -151,7 +155,7 @@ TEST(RunReport, AWritableOutPassesTheCheckAndKeepsNothingOfIt) {
     TempDir dir;
     fs::create_directory("OUT");
     ReportFixture f = oneSymbolRun();
-    EXPECT_FALSE(endingOf([&] { checkReportDirectory(f.run); }).ended);
+    EXPECT_FALSE(endingOf([&] { checkRunOutputs(f.run, ProgramMemory{}); }).ended);
     EXPECT_TRUE(outEntries().empty());
 }
 
@@ -169,8 +173,9 @@ TEST(RunReport, AnUnwritableOutIsFoundBeforeTheWork) {
             action();
         };
     };
-    int early = endingNumberInChild(asUser([&] { checkReportDirectory(f.run); }));
-    int late = endingNumberInChild(asUser([&] { writeRunReport(f.run, f.settings, f.tables); }));
+    int early = endingNumberInChild(asUser([&] { checkRunOutputs(f.run, ProgramMemory{}); }));
+    int late = endingNumberInChild(
+        asUser([&] { writeRunOutputs(f.run, ProgramMemory{}, f.settings, f.tables); }));
     chmod("OUT", 0755);
     if (early == 255) GTEST_SKIP() << "cannot give up root";
     EXPECT_EQ(early, platform::kPermissionDenied);
