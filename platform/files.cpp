@@ -180,12 +180,13 @@ void guardSignal(int signo) {
     sigaction(signo, &action, nullptr);
 }
 
-// Returns the slot that now holds the path, or -1 when the table is full. Threads that
-// write files at the same time take their slots one after the other (the signal handlers
-// only read the table).
+// Threads that write files at the same time take and give back their slots one after the
+// other; the signal handlers only read the table.
+std::mutex g_temporary_slots;
+
+// Returns the slot that now holds the path, or -1 when the table is full.
 int registerTemporary(const std::string& path) {
-    static std::mutex claiming;
-    std::lock_guard<std::mutex> claimed(claiming);
+    std::lock_guard<std::mutex> claiming(g_temporary_slots);
     // Checked each time: a handler may have been put back to the default since.
     forEachEndingSignal(guardSignal);
     for (int slot = 0; slot < kTemporarySlots; ++slot) {
@@ -200,7 +201,9 @@ int registerTemporary(const std::string& path) {
 }
 
 void releaseTemporary(int slot) {
-    if (slot >= 0 && slot < kTemporarySlots) g_temporary_used[slot] = 0;
+    if (slot < 0 || slot >= kTemporarySlots) return;
+    std::lock_guard<std::mutex> giving_back(g_temporary_slots);
+    g_temporary_used[slot] = 0;
 }
 
 // The part after the last separator.
