@@ -215,7 +215,10 @@ std::string baseName(const std::string& path) {
 // The first part of a temporary name: "." and at most 200 characters of the target's name,
 // short enough that a temporary name never fails where the target name would not.
 std::string temporaryStem(const std::string& base) {
-    return "." + base.substr(0, 200) + ".";
+    std::string stem(1, '.');
+    stem.append(base, 0, 200);
+    stem += '.';
+    return stem;
 }
 
 bool allDigits(const std::string& text) {
