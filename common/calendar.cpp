@@ -13,7 +13,23 @@ const std::array<int16_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 
 
 namespace {
 
-DateParts shared_parts;
+// Every thread has its own parts; a thread that reads price files ahead of the program's
+// own traces which parts it set.
+thread_local DateParts shared_parts;
+thread_local DatePartsTrace* parts_trace = nullptr;
+
+constexpr unsigned kFirstThreeParts = 0b1110;
+
+// Part k of the shared parts has been given a value (while a trace runs).
+void partSet(int k) {
+    if (parts_trace != nullptr && k < 32) parts_trace->set_parts |= 1u << unsigned(k);
+}
+
+// The caller reads parts 1 to 3: a part that no date of the trace has set yet is read.
+void firstThreeRead() {
+    if (parts_trace != nullptr && (parts_trace->set_parts & kFirstThreeParts) != kFirstThreeParts)
+        parts_trace->read_unset = true;
+}
 
 // M, D and Y of the shared parts as 16-bit integers.
 struct Ymd {
@@ -53,6 +69,7 @@ const DateParts& splitDate(const std::string& text) {
             if (count > 10) fatalError(kSubscriptOutOfRange, "DATE " + text);
             if (current.size() < 2) current = "0" + current;
             shared_parts.part[size_t(count)] = current;
+            partSet(count);
             current.clear();
             ++count;
         } else {
@@ -61,6 +78,8 @@ const DateParts& splitDate(const std::string& text) {
     }
     if (count > 10) fatalError(kSubscriptOutOfRange, "DATE " + text);
     shared_parts.part[size_t(count)] = current;
+    partSet(count);
+    firstThreeRead();
     return shared_parts;
 }
 
@@ -101,8 +120,8 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     // The lines of a price file run through the days of one month after another: the part of
     // the day number that the year and month give is kept from the line before. All its terms
     // are whole numbers, so adding the day's part gives dayNumber's value exactly.
-    static int kept_year = -1, kept_month = -1;
-    static double kept_part = 0;
+    thread_local int kept_year = -1, kept_month = -1;
+    thread_local double kept_part = 0;
     if (year != kept_year || month != kept_month) {
         kept_part = dayNumber(int16_t(year), int16_t(month), 30);
         kept_year = year;
@@ -128,12 +147,31 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     keep(shared_parts.part[1], formed, 2);
     keep(shared_parts.part[2], formed + 3, 2);
     keep(shared_parts.part[3], formed + 6, year_length);
+    partSet(1);
+    partSet(2);
+    partSet(3);
     number = float(double(year) + double(n) / 366);
     return true;
 }
 
 void resetDateParts() {
     shared_parts = DateParts{};
+}
+
+void beginDatePartsTrace(DatePartsTrace& trace) {
+    shared_parts = DateParts{};
+    trace = DatePartsTrace{};
+    parts_trace = &trace;
+}
+
+void endDatePartsTrace(DatePartsTrace& trace) {
+    trace.parts = shared_parts;
+    parts_trace = nullptr;
+}
+
+void applyDatePartsTrace(const DatePartsTrace& trace) {
+    for (size_t k = 1; k < trace.parts.part.size(); ++k)
+        if ((trace.set_parts & (1u << k)) != 0) shared_parts.part[k] = trace.parts.part[k];
 }
 
 double dayNumber(int16_t year, int16_t month, int16_t day) {

@@ -30,6 +30,21 @@ bool plainDate(std::string_view text, std::string& normalised, float& number);
 // Empties the shared parts (for a program start or a test).
 void resetDateParts();
 
+// The shared parts belong to the thread that splits the dates. A thread that reads dates
+// ahead of the one whose parts count starts a trace: its parts start empty, and the trace
+// keeps which parts its dates set and whether a date left one of parts 1 to 3 to the parts
+// of the date before (a part no date of the trace had set). Such a reading gives the
+// program's result only when repeated on the program's own parts; otherwise applying the
+// trace to the program's parts leaves them as the same dates read there would.
+struct DatePartsTrace {
+    DateParts parts;         // the parts when the trace ended
+    unsigned set_parts = 0;  // bit k: part k was set
+    bool read_unset = false;
+};
+void beginDatePartsTrace(DatePartsTrace& trace);
+void endDatePartsTrace(DatePartsTrace& trace);
+void applyDatePartsTrace(const DatePartsTrace& trace);
+
 // The day number N of a date: INT(275 * M / 9) - INT((M + 9) / 12) * K + (D - 30), with
 // K = 1 when the year is divisible by 4 and 2 otherwise; 275 * M is a 16-bit product.
 double dayNumber(int16_t year, int16_t month, int16_t day);

@@ -1,5 +1,6 @@
 #include "common/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,9 +88,13 @@ DecimalDigits decimalDigits(double value) {
         result.digits.assign(1, '0');
         return result;
     }
-    // glibc converts exactly, rounding to nearest at the 16th significant digit.
+    // Converted exactly, rounding to nearest at the 16th significant digit: the text of
+    // printf's "%.15e", without printf.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15e", value);
+    char* end =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 15)
+            .ptr;
+    *end = '\0';
     const char* p = buffer;
     if (*p == '-') {
         result.negative = true;

@@ -1,8 +1,11 @@
-// Timing of whole rankora runs on generated universes, side by side with reading and parsing
-// the same price files once with strtod. Not a test: it prints, for every universe, the best
-// of a few runs of each, their ratio, bars per second and the peak memory of the run.
+// Timing of whole rankora runs on generated universes, side by side with reading the same
+// price files once and converting their numbers with strtod and with std::from_chars (the
+// floor of any reader). Not a test: it prints, for every universe, the best of a few runs of
+// each, their ratios, the runs with more jobs against one job, and the peak memory; then the
+// settings whose windows are long against their usual values.
 //
-//   bench_rankora [--rankora PATH] [--dir DIR] [--repeat N] [--only SYMBOLSxBARSxCOLUMNS]...
+//   bench_rankora [--rankora PATH] [--dir DIR] [--repeat N] [--jobs N,M...]
+//                 [--only SYMBOLSxBARSxCOLUMNS | --only windowK]...
 //
 // The universes are written into DIR (default bench_universes in the current directory) once
 // and reused while their files are there.
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -100,29 +104,79 @@ void writePriceFile(const fs::path& path, int bars, int symbol) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// What a settings file changes from the usual one: every column's period in days (0: the
+// usual records), the stochastic periods 2 and 3 (0: 3 and 3), the trailing-stop line.
+struct SettingsChange {
+    int column_days = 0;
+    int stoc_period = 0;
+    std::string stop = "SD,20,2.5,10,3";
+    std::string macd_columns = "0,1.0,1";  // fast factor, multiplier, kind (0 ewma, 1 ema)
+};
+
 // The settings of `columns` columns, quiet, with every averaging kind among the columns.
-std::string settingsText(int columns) {
+std::string settingsText(int columns, const SettingsChange& change = {}) {
     static const char* const records[] = {
         "10,1,0.78,0,5,1,10 DAYS EWMA",  "20,1,1.0,1,5,2,20 DAYS EMA",
         "10,5,0.78,0,4,3,10 WEEKS EWMA", "20,5,1.0,1,4,5,20 WEEKS EMA",
         "30,5,0.0,0,3,5,30 WEEKS SMA",   "12,21,0.0,2,3,10,12 MONTHS SWMA",
         "50,1,1.0,1,10,3,50 DAYS EMA",   "40,5,0.78,0,6,5,40 WEEKS EWMA",
     };
+    static const char* const kinds[] = {"0.78,0", "1.0,1", "0.0,0", "0.0,2"};
     std::string fast, signal, stoc, column_records;
     for (int c = 0; c < columns; ++c) {
         fast += std::to_string(5 + 5 * c) + ",";
         signal += std::to_string(5 + c % 5) + ",";
-        stoc += "3,3,";
-        column_records += std::string(records[c % 8]) + "\r\n";
+        std::string stoc_period = std::to_string(change.stoc_period == 0 ? 3 : change.stoc_period);
+        stoc += stoc_period + "," + stoc_period + ",";
+        if (change.column_days == 0) {
+            column_records += std::string(records[c % 8]) + "\r\n";
+        } else {
+            column_records += std::to_string(change.column_days) + ",1," + kinds[c % 4] + ",5," +
+                              std::to_string(1 + c % 3) + ",COLUMN " + std::to_string(c + 1) +
+                              "\r\n";
+        }
     }
     return "21,AVG DAYS\r\n1,ROC TOTAL\r\n1,MA_W DATA\r\n1,QUIET\r\n0,2.0,BAR CHECK\r\n"
-           "1,SORT TYPE\r\n0,1.0,1,MACD COLUMNS\r\nSD,20,2.5,10,3,TRAILING STOP\r\n"
+           "1,SORT TYPE\r\n" +
+           change.macd_columns + ",MACD COLUMNS\r\n" + change.stop +
+           ",TRAILING STOP\r\n"
            "5,TS CLOSE SMOOTHING\r\n55,20,0,CHANNELS\r\n24,RANGE MONTHS\r\n1,1.0,DMI\r\n"
            "3,0.78,RSI\r\n5,10,21,63,126,252\r\n0.78,1,BULL BEAR\r\n"
            "5,10,20,30,50,100,150,200,4-200\r\n21,7,RSI PERIODS\r\n12,26,1.0,1,MACD\r\n"
            "20,VOLUME\r\n4,MFI\r\n1,1.5,HILO\r\n" +
            std::to_string(columns) + ",COLUMNS\r\n" + fast + "MACD FAST\r\n" + signal +
            "SIGNAL\r\n1,1,0,1,USE SIGNAL LINE\r\n" + stoc + "STOC\r\n" + column_records;
+}
+
+// A setting whose cost could grow with a window length, against its usual value: both on
+// 100 symbols of 20000 bars, 8 columns (a tenth of the symbols have closing prices only).
+struct WindowCase {
+    const char* name;
+    SettingsChange window, baseline;
+};
+
+const WindowCase kWindowCases[] = {
+    {"every column period 5000 days, ewma MACD",
+     {5000, 0, "SD,20,2.5,10,3", "0.5,1.0,0"},
+     {10, 0, "SD,20,2.5,10,3", "0.5,1.0,0"}},
+    {"stochastic periods 2 and 3 = 1000", {0, 1000, "SD,20,2.5,10,3"}, {}},
+    {"HV trailing stop, window 1000", {0, 0, "HV,1000,2.5,10,3"}, {0, 0, "HV,100,2.5,10,3"}},
+    {"ATR stop (HV path for close-only), window 1000",
+     {0, 0, "ATR,1000,2.5,10,3"},
+     {0, 0, "ATR,14,2.5,10,3"}},
+};
+
+// The settings files of every universe: name and text.
+std::vector<std::pair<std::string, std::string>> settingsFiles() {
+    std::vector<std::pair<std::string, std::string>> files = {{"IND2.DAT", settingsText(2)},
+                                                              {"IND8.DAT", settingsText(8)}};
+    int k = 0;
+    for (const WindowCase& c : kWindowCases) {
+        files.push_back({"WIN" + std::to_string(k) + ".DAT", settingsText(8, c.window)});
+        files.push_back({"BASE" + std::to_string(k) + ".DAT", settingsText(8, c.baseline)});
+        ++k;
+    }
+    return files;
 }
 
 // Writes the working directory of a universe unless it is complete already.
@@ -143,12 +197,15 @@ fs::path prepareUniverse(const fs::path& root, const Universe& u) {
         std::ofstream(dir / "SYMBOLS.LST", std::ios::binary) << list;
         std::ofstream(dir / "SYMDIR.DAT", std::ios::binary)
             << "1\r\nDATA,SYMBOLS.LST,GENERATED\r\nEXIT,NONE,EXIT\r\n";
-        std::ofstream(dir / "INDSETMN.DAT", std::ios::binary)
-            << "1\r\nIND2.DAT,1,TWO COLUMNS\r\nIND8.DAT,1,EIGHT COLUMNS\r\n";
-        std::ofstream(dir / "IND2.DAT", std::ios::binary) << settingsText(2);
-        std::ofstream(dir / "IND8.DAT", std::ios::binary) << settingsText(8);
         std::ofstream(done) << "";
     }
+    // The settings are written every time: they are small, and may have changed.
+    std::string catalog = "1\r\n";
+    for (const auto& [name, text] : settingsFiles()) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        catalog += name + ",1," + name + "\r\n";
+    }
+    std::ofstream(dir / "INDSETMN.DAT", std::ios::binary) << catalog;
     return dir;
 }
 
@@ -159,9 +216,25 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Reads every price file of the universe and converts its five numbers per line with strtod;
-// returns the seconds taken.
-double parseOnce(const fs::path& dir, const Universe& u, double& checksum) {
+enum class Conversion { strtod_call, from_chars_call };
+
+// One number of a line from `field` (just after its comma) on; where it ended.
+const char* convert(Conversion conversion, const char* field, const char* line_end,
+                    double& checksum) {
+    if (conversion == Conversion::strtod_call) {
+        char* after = nullptr;
+        checksum += std::strtod(field, &after);
+        return after;
+    }
+    double value = 0;
+    const char* after = std::from_chars(field, line_end, value).ptr;
+    checksum += value;
+    return after;
+}
+
+// Reads every price file of the universe and converts its five numbers per line with strtod
+// or std::from_chars; returns the seconds taken.
+double parseOnce(const fs::path& dir, const Universe& u, Conversion conversion, double& checksum) {
     auto start = std::chrono::steady_clock::now();
     std::vector<char> data;
     for (int s = 0; s < u.symbols; ++s) {
@@ -192,8 +265,7 @@ double parseOnce(const fs::path& dir, const Universe& u, double& checksum) {
             if (line_end == nullptr) line_end = end;
             const char* field = static_cast<const char*>(std::memchr(p, ',', size_t(line_end - p)));
             for (int k = 0; k < 5 && field != nullptr && field < line_end; ++k) {
-                char* after = nullptr;
-                checksum += std::strtod(field + 1, &after);
+                const char* after = convert(conversion, field + 1, line_end, checksum);
                 field = static_cast<const char*>(std::memchr(after, ',', size_t(line_end - after)));
             }
             p = line_end + 1;
@@ -209,8 +281,9 @@ struct RunFigures {
 };
 
 // One quiet run without a dialogue in the universe's directory, the screen into a file.
-RunFigures runRankora(const std::string& rankora, const fs::path& dir, int columns) {
-    std::string settings = columns == 2 ? "IND2.DAT" : "IND8.DAT";
+RunFigures runRankora(const std::string& rankora, const fs::path& dir, const std::string& settings,
+                      int jobs) {
+    std::string jobs_text = std::to_string(jobs);
     auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
@@ -221,7 +294,8 @@ RunFigures runRankora(const std::string& rankora, const fs::path& dir, int colum
         dup2(screen, 1);
         dup2(nothing, 0);
         execl(rankora.c_str(), rankora.c_str(), "--data", "DATA", "--settings", settings.c_str(),
-              "--report", "BENCH.TXT", "--quiet", static_cast<char*>(nullptr));
+              "--report", "BENCH.TXT", "--quiet", "--jobs", jobs_text.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     RunFigures figures;
@@ -256,7 +330,7 @@ double importUniverse(const std::string& import, const fs::path& dir) {
 }
 
 // The import case: the 1000 files of 5000 bars through rankora-import, against the quiet
-// two-column rankora run that reads the same files.
+// two-column rankora run of one job that reads the same files.
 int benchImport(const std::string& import, const std::string& rankora, const fs::path& root,
                 int repeat) {
     const Universe u{1000, 5000, 2};
@@ -270,8 +344,8 @@ int benchImport(const std::string& import, const std::string& rankora, const fs:
             return 1;
         }
         best_import = std::min(best_import, seconds);
-        best_run = std::min(best_run, runRankora(rankora, dir, u.columns).seconds);
-        parse = std::min(parse, parseOnce(dir, u, checksum));
+        best_run = std::min(best_run, runRankora(rankora, dir, "IND2.DAT", 1).seconds);
+        parse = std::min(parse, parseOnce(dir, u, Conversion::strtod_call, checksum));
     }
     conversions_sink = checksum;
     std::printf("%-16s %10s %10s %10s %12s %12s  (best of %d)\n", "import", "import s", "run s",
@@ -279,6 +353,55 @@ int benchImport(const std::string& import, const std::string& rankora, const fs:
     std::printf("%-16s %10.3f %10.3f %10.3f %12.2f %12.2f\n", "1000x5000", best_import, best_run,
                 parse, best_import / best_run, best_import / parse);
     return 0;
+}
+
+// The best of `repeat` runs of each: the two parses and the runs with every job count, taken
+// in turn so that a busy moment of the machine falls on all of them alike.
+struct UniverseFigures {
+    double strtod_parse = 1e30, from_chars_parse = 1e30;
+    std::vector<RunFigures> runs;  // one per job count
+};
+
+bool measureUniverse(const std::string& rankora, const fs::path& dir, const Universe& u,
+                     const std::vector<int>& jobs, int repeat, UniverseFigures& figures) {
+    double checksum = 0;
+    std::string settings = u.columns == 2 ? "IND2.DAT" : "IND8.DAT";
+    figures.runs.assign(jobs.size(), RunFigures{1e30, 0, 0});
+    for (int r = 0; r < repeat; ++r) {
+        figures.strtod_parse =
+            std::min(figures.strtod_parse, parseOnce(dir, u, Conversion::strtod_call, checksum));
+        figures.from_chars_parse = std::min(
+            figures.from_chars_parse, parseOnce(dir, u, Conversion::from_chars_call, checksum));
+        for (size_t k = 0; k < jobs.size(); ++k) {
+            RunFigures run = runRankora(rankora, dir, settings, jobs[k]);
+            if (run.status != 0) {
+                std::fprintf(stderr, "bench_rankora: %s ended with status %d (see %s)\n",
+                             dir.c_str(), run.status, (dir / "screen.txt").c_str());
+                return false;
+            }
+            figures.runs[k].seconds = std::min(figures.runs[k].seconds, run.seconds);
+            figures.runs[k].peak_kb = std::max(figures.runs[k].peak_kb, run.peak_kb);
+        }
+    }
+    conversions_sink = checksum;
+    return true;
+}
+
+std::vector<int> jobCounts(const std::string& text) {
+    std::vector<int> jobs = {1};
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t comma = text.find(',', at);
+        if (comma == std::string::npos) comma = text.size();
+        int n = std::atoi(text.substr(at, comma - at).c_str());
+        if (n > 1 && std::find(jobs.begin(), jobs.end(), n) == jobs.end()) jobs.push_back(n);
+        at = comma + 1;
+    }
+    return jobs;
+}
+
+bool picked(const std::vector<std::string>& only, const std::string& name) {
+    return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
 }
 
 }  // namespace
@@ -289,6 +412,7 @@ int main(int argc, char** argv) {
     fs::path root = "bench_universes";
     int repeat = 3;
     std::vector<std::string> only;
+    std::vector<int> jobs = jobCounts("4");
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (i + 1 >= argc) {
@@ -306,6 +430,8 @@ int main(int argc, char** argv) {
             import = value;
         else if (option == "--only")
             only.push_back(value);
+        else if (option == "--jobs")
+            jobs = jobCounts(value);
         else {
             std::fprintf(stderr, "bench_rankora: unknown option %s\n", option.c_str());
             return 2;
@@ -316,36 +442,66 @@ int main(int argc, char** argv) {
         for (int bars : {1250, 5000})
             for (int columns : {2, 8})
                 universes.push_back({symbols, bars, columns});
+    universes.push_back({10000, 1250, 8});
     universes.push_back({10, 20000, 2});
     universes.push_back({10, 20000, 8});
 
-    std::printf("%-16s %10s %10s %7s %14s %10s  (best of %d)\n", "universe", "run s", "parse s",
-                "ratio", "bars/s", "peak MB", repeat);
+    std::printf(
+        "Whole quiet runs against reading the same files and converting their numbers "
+        "(best of %d)\n",
+        repeat);
+    std::printf("%-15s %9s %9s %9s %7s %7s", "universe", "strtod s", "fr_chars", "1 job s",
+                "÷strtod", "÷fr_ch");
+    for (size_t k = 1; k < jobs.size(); ++k)
+        std::printf(" %4d jobs s %7s", jobs[k], "÷1 job");
+    std::printf(" %8s %8s\n", "peak MB", "(most j)");
     for (const Universe& u : universes) {
         std::string name = universeName(u) + "x" + std::to_string(u.columns);
-        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end()) continue;
+        if (!picked(only, name)) continue;
         fs::path dir = prepareUniverse(root, u);
-        double parse = 1e30, checksum = 0;
-        RunFigures best;
-        best.seconds = 1e30;
-        for (int r = 0; r < repeat; ++r) {
-            parse = std::min(parse, parseOnce(dir, u, checksum));
-            RunFigures run = runRankora(rankora, dir, u.columns);
-            if (run.status != 0) {
-                std::fprintf(stderr, "bench_rankora: %s ended with status %d (see %s)\n",
-                             name.c_str(), run.status, (dir / "screen.txt").c_str());
-                return 1;
-            }
-            if (run.seconds < best.seconds) best.seconds = run.seconds;
-            best.peak_kb = std::max(best.peak_kb, run.peak_kb);
-        }
-        double bars = double(u.symbols) * double(u.bars);
-        conversions_sink = checksum;
-        std::printf("%-16s %10.3f %10.3f %7.2f %14.0f %10.1f\n", name.c_str(), best.seconds, parse,
-                    best.seconds / parse, bars / best.seconds, double(best.peak_kb) / 1024);
+        UniverseFigures figures;
+        if (!measureUniverse(rankora, dir, u, jobs, repeat, figures)) return 1;
+        double one = figures.runs[0].seconds;
+        std::printf("%-15s %9.3f %9.3f %9.3f %7.2f %7.2f", name.c_str(), figures.strtod_parse,
+                    figures.from_chars_parse, one, one / figures.strtod_parse,
+                    one / figures.from_chars_parse);
+        for (size_t k = 1; k < jobs.size(); ++k)
+            std::printf(" %11.3f %7.2f", figures.runs[k].seconds, figures.runs[k].seconds / one);
+        std::printf(" %8.1f %8.1f\n", double(figures.runs[0].peak_kb) / 1024,
+                    double(figures.runs.back().peak_kb) / 1024);
         std::fflush(stdout);
     }
-    if (only.empty() || std::find(only.begin(), only.end(), "import") != only.end())
-        return benchImport(import, rankora, root, repeat);
+
+    if (picked(only, "import") && benchImport(import, rankora, root, repeat) != 0) return 1;
+
+    bool any_window = false;
+    for (size_t k = 0; k < std::size(kWindowCases); ++k)
+        any_window = any_window || picked(only, "window" + std::to_string(k));
+    if (!any_window) return 0;
+    const Universe window_universe{100, 20000, 8};
+    fs::path dir = prepareUniverse(root, window_universe);
+    std::printf("\nLong windows, 100x20000x8, one job (best of %d)\n", repeat);
+    std::printf("%-9s %-48s %9s %10s %7s\n", "case", "setting", "window s", "baseline s", "ratio");
+    for (size_t k = 0; k < std::size(kWindowCases); ++k) {
+        std::string name = "window" + std::to_string(k);
+        if (!picked(only, name)) continue;
+        RunFigures window{1e30, 0, 0}, baseline{1e30, 0, 0};
+        for (int r = 0; r < repeat; ++r) {
+            for (int base = 0; base < 2; ++base) {
+                std::string settings = (base ? "BASE" : "WIN") + std::to_string(k) + ".DAT";
+                RunFigures run = runRankora(rankora, dir, settings, 1);
+                if (run.status != 0) {
+                    std::fprintf(stderr, "bench_rankora: %s ended with status %d (see %s)\n",
+                                 settings.c_str(), run.status, (dir / "screen.txt").c_str());
+                    return 1;
+                }
+                RunFigures& best = base ? baseline : window;
+                best.seconds = std::min(best.seconds, run.seconds);
+            }
+        }
+        std::printf("%-9s %-48s %9.3f %10.3f %7.2f\n", name.c_str(), kWindowCases[k].name,
+                    window.seconds, baseline.seconds, window.seconds / baseline.seconds);
+        std::fflush(stdout);
+    }
     return 0;
 }

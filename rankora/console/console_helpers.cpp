@@ -15,6 +15,8 @@ bool pacing = true;
 bool pauses_skipped = false;  // a key skipped the pauses of the current run
 
 constexpr double kPaceInterval = 0.0707;
+// The keyboard is looked at no more often than this while files load.
+constexpr double kKeyPollInterval = 0.004;
 
 float clockReading() {
     return float(platform::secondsSinceMidnight());
@@ -66,6 +68,18 @@ void pace(ConsoleOut& out) {
         platform::waitBriefly();
     }
     pace_mark = clockReading();
+}
+
+bool paceWaits(const ConsoleOut& out) {
+    return pacing && out.console->watched();
+}
+
+void takeTypedKeys(ConsoleOut& out, double& next_poll) {
+    double now = platform::monotonicSeconds();
+    if (now < next_poll) return;
+    next_poll = now + kKeyPollInterval;
+    for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
+        runKey(key);
 }
 
 void setPacing(bool on) {

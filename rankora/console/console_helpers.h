@@ -21,6 +21,11 @@ void askText(ConsoleOut& out, std::string& value);
 // somebody types and watches at the console, pacing is on and no key skipped the pauses of
 // this run. Keys typed meanwhile are taken as runKey takes them.
 void pace(ConsoleOut& out);
+// True when pace waits on this console: pacing is on and somebody watches.
+bool paceWaits(const ConsoleOut& out);
+// The keys typed since are taken as runKey takes them, unless the last look (next_poll set
+// to a few milliseconds after it on the monotonic clock) was too recent.
+void takeTypedKeys(ConsoleOut& out, double& next_poll);
 // Pacing is on when the program starts; --no-pace turns it off.
 void setPacing(bool on);
 // Starts the pauses of a run again. When the run is paced, writes once the line

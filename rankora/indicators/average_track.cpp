@@ -37,6 +37,7 @@ void formWeights(AverageTrack& track) {
     float a = float(2.0 / double(checked16(n + 1)) * double(track.m));
     if (a == 1.0f) a = float(double(a) * double(0.99f));
     float r = float(1.0 / (1.0 - double(a)));
+    track.weight_ratio = double(r);
     double weight_sum = 0;
     double w = 1;
     for (int k = 0; k < n; ++k) {
@@ -156,6 +157,11 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
     }
 }
 
+const std::vector<double>& ewmaWeights(AverageTrack& track) {
+    if (track.weights.empty()) formWeights(track);
+    return track.weights;
+}
+
 float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, const Series& series,
                     int16_t bar) {
     if (kernelForm() == KernelForm::plain || (kind != 0 && kind != 1))
@@ -163,4 +169,106 @@ float pooledAverage(AverageTracks& tracks, int16_t kind, int16_t& n, float m, co
     raisePeriod(n);
     if (n > bar) return 0;
     return trackedAverage(trackFor(tracks, kind, n, m, series), kind, n, m, series, bar);
+}
+
+AverageEstimate AverageEstimate::ofEwma(AverageTrack& track, int16_t n, const Series& series) {
+    AverageEstimate estimate(n, series);
+    estimate.weights_ = ewmaWeights(track);
+    estimate.ratio_ = track.weight_ratio;
+    estimate.usable_ =
+        int(estimate.weights_.size()) == n && std::isfinite(estimate.ratio_) && estimate.ratio_ > 0;
+    for (double w : estimate.weights_)
+        estimate.usable_ = estimate.usable_ && std::isfinite(w) && w > 0;
+    // Each bar carried multiplies what the double sum strayed by the ratio: it is formed
+    // afresh before that has grown a thousandfold.
+    if (estimate.usable_ && estimate.ratio_ > 1)
+        estimate.fresh_every_ = std::clamp(int(10 / std::log2(estimate.ratio_)), 1, 1024);
+    return estimate;
+}
+
+AverageEstimate AverageEstimate::ofSwma(int16_t n, const Series& series) {
+    AverageEstimate estimate(n, series);
+    if (n < 2) return estimate;
+    // The weights as swma forms them.
+    int16_t c = toInt16(std::floor(double(n) / 4.0 + 0.5));
+    if (c == 0) c = 1;
+    estimate.recent_ = c;
+    estimate.recent_weight_ = double(float(double(0.4f) / double(c)));
+    estimate.older_weight_ = double(float(double(0.6f) / double(checked16(n - c))));
+    estimate.usable_ = estimate.recent_weight_ > 0 && estimate.older_weight_ > 0;
+    return estimate;
+}
+
+void AverageEstimate::moveTo(int at, double& value, double& distance) {
+    if (at < n_ || at < 1) {
+        value = distance = 0;
+        return;
+    }
+    const Series& series = *series_;
+    if (at_ != at + 1 || ++since_fresh_ >= fresh_every_) {
+        formAt(at);
+    } else if (weights_.empty()) {
+        // The newest bar leaves, the newest of the older bars becomes a recent one, and an
+        // older bar enters.
+        const double leaving = series[at + 1], moving = series[at + 1 - recent_],
+                     entering = series[at + 1 - n_];
+        recent_sum_ += moving - leaving;
+        older_sum_ += entering - moving;
+        recent_size_ += std::fabs(moving) - std::fabs(leaving);
+        older_size_ += std::fabs(entering) - std::fabs(moving);
+        value_ = recent_weight_ * recent_sum_ + older_weight_ * older_sum_;
+        magnitude_ = recent_weight_ * recent_size_ + older_weight_ * older_size_;
+        at_ = at;
+    } else {
+        // The bars still in the window move one weight up.
+        const double leaving = series[at + 1], entering = series[at + 1 - n_];
+        value_ = (value_ - weights_.back() * leaving) * ratio_ + weights_.front() * entering;
+        magnitude_ = (magnitude_ - weights_.back() * std::fabs(leaving)) * ratio_ +
+                     weights_.front() * std::fabs(entering);
+        at_ = at;
+    }
+    value = value_;
+    const double n = double(n_) + 4;
+    // What the carried sum strayed by was at most a part of the largest magnitude since it was
+    // formed afresh.
+    peak_magnitude_ = std::max(peak_magnitude_, std::fabs(magnitude_));
+    distance = n * 0x1p-23 * std::fabs(magnitude_) * 1.01 +
+               double(fresh_every_ + 8) * (n + 4096) * 0x1p-40 * peak_magnitude_ * 1.01 +
+               n * 0x1p-140;
+}
+
+void AverageEstimate::formAt(int at) {
+    const Series& series = *series_;
+    value_ = magnitude_ = 0;
+    const int first = at - n_ + 1;
+    if (weights_.empty()) {
+        recent_sum_ = older_sum_ = recent_size_ = older_size_ = 0;
+        for (int i = first; i <= at - recent_; ++i) {
+            older_sum_ += series[i];
+            older_size_ += std::fabs(series[i]);
+        }
+        for (int i = at - recent_ + 1; i <= at; ++i) {
+            recent_sum_ += series[i];
+            recent_size_ += std::fabs(series[i]);
+        }
+        value_ = recent_weight_ * recent_sum_ + older_weight_ * older_sum_;
+        magnitude_ = recent_weight_ * recent_size_ + older_weight_ * older_size_;
+    } else {
+        for (int k = 0; k < n_; ++k) {
+            const double x = series[first + k];
+            value_ += weights_[size_t(k)] * x;
+            magnitude_ += weights_[size_t(k)] * std::fabs(x);
+        }
+    }
+    at_ = at;
+    since_fresh_ = 0;
+    peak_magnitude_ = 0;
+}
+
+int signAgainstEstimate(AverageEstimate& estimate, double value, int at) {
+    double average = 0, distance = 0;
+    estimate.moveTo(at, average, distance);
+    if (value - average > distance) return 1;
+    if (value - average < -distance) return -1;
+    return 0;
 }

@@ -1,6 +1,7 @@
 #include "rankora/indicators/dmi_column.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
@@ -99,15 +100,11 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
     return moves;
 }
 
-DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
-                    const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
-    if (!preparePeriods(n, s, bar)) return {};
-    Series plus_di, minus_di;
-    plus_di.size(bar);
-    minus_di.size(bar);
+namespace {
 
-    const bool fast = kernelForm() == KernelForm::fast;
-    const double periods = double(n);
+// The three averages over bars 2 to n + 1, where every chain starts.
+void firstAverages(int16_t n, const PriceHistory& history, const DmiPrices& prices,
+                   const DmiMoves* moves, float& ap, float& am, float& at) {
     float plus_sum = 0, minus_sum = 0, range_sum = 0;
     for (int i = 2; i <= n + 1; ++i) {
         BarMove b = barMove(history, prices, i, moves);
@@ -115,25 +112,143 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
         minus_sum = float(double(minus_sum) + double(b.move.minus));
         range_sum = float(double(range_sum) + double(b.true_range));
     }
-    float ap = float(double(plus_sum) / periods);
-    float am = float(double(minus_sum) / periods);
-    float at = float(double(range_sum) / periods);
+    ap = float(double(plus_sum) / double(n));
+    am = float(double(minus_sum) / double(n));
+    at = float(double(range_sum) / double(n));
+}
+
+// The chains of the moves for the periods (each 1 or more, with bar >= n + 1) and the smoothing
+// up to `bar`, carried side by side through the moves' arrays in a loop for each smoothing
+// (bars 2 to bar are at hand, and f - n >= 2 for the rolling average). Each chain's steps are
+// those of its own loop; the chains only do not wait for one another.
+void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
+                 const PriceHistory& history, const DmiPrices& prices, int16_t bar) {
+    struct Lane {
+        DmiChain* chain;
+        int n;
+        double periods, k;
+        float ap, am, at;
+    };
+    std::vector<Lane> lanes;
+    int first = bar + 1;
+    for (int16_t n : periods) {
+        DmiChain& chain = moves.chains.emplace_back();
+        chain.n = n;
+        chain.smoothing = smoothing;
+        for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
+            values->assign(size_t(bar) + 1, 0.0f);
+        Lane lane{&chain, n, double(n), double(float(2.0 / double(checked16(n + 1)))), 0, 0, 0};
+        firstAverages(n, history, prices, &moves, lane.ap, lane.am, lane.at);
+        chain.plus[size_t(n + 1)] = lane.ap;
+        chain.minus[size_t(n + 1)] = lane.am;
+        chain.range[size_t(n + 1)] = lane.at;
+        lanes.push_back(lane);
+        first = std::min(first, n + 2);
+    }
+    const DirectionalMove* move = moves.move.data();
+    const float* range = moves.true_range.data();
+    auto carryAll = [&](auto smoothing_kind) {
+        constexpr int16_t kind = decltype(smoothing_kind)::value;
+        for (int f = first; f <= bar; ++f) {
+            const DirectionalMove& x = move[f];
+            for (Lane& lane : lanes) {
+                if (f < lane.n + 2) continue;
+                if constexpr (kind == 2) {
+                    const DirectionalMove& old = move[f - lane.n];
+                    lane.ap = carry(kind, lane.ap, x.plus, old.plus, lane.periods, lane.k);
+                    lane.am = carry(kind, lane.am, x.minus, old.minus, lane.periods, lane.k);
+                    lane.at =
+                        carry(kind, lane.at, range[f], range[f - lane.n], lane.periods, lane.k);
+                } else {
+                    lane.ap = carry(kind, lane.ap, x.plus, 0, lane.periods, lane.k);
+                    lane.am = carry(kind, lane.am, x.minus, 0, lane.periods, lane.k);
+                    lane.at = carry(kind, lane.at, range[f], 0, lane.periods, lane.k);
+                }
+                lane.chain->plus[size_t(f)] = lane.ap;
+                lane.chain->minus[size_t(f)] = lane.am;
+                lane.chain->range[size_t(f)] = lane.at;
+            }
+        }
+    };
+    if (smoothing == 1)
+        carryAll(std::integral_constant<int16_t, 1>{});
+    else if (smoothing == 2)
+        carryAll(std::integral_constant<int16_t, 2>{});
+    else
+        carryAll(std::integral_constant<int16_t, 0>{});
+}
+
+const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar) {
+    for (const DmiChain& chain : moves.chains)
+        if (chain.n == n && chain.smoothing == smoothing && int(chain.plus.size()) == bar + 1)
+            return &chain;
+    return nullptr;
+}
+
+// The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
+// it, carried and kept otherwise.
+const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
+                        const DmiPrices& prices, int16_t bar) {
+    if (const DmiChain* chain = keptChain(moves, n, smoothing, bar)) return *chain;
+    carryChains(moves, {n}, smoothing, history, prices, bar);
+    return moves.chains.back();
+}
+
+// The fast form with the moves at hand: the chain shared by the columns of one period, and the
+// indices of the last s bars only, in a series of their own (bars before n + 2 get none).
+DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, const PriceHistory& history,
+                   const DmiPrices& prices, int16_t bar, DmiMoves& moves) {
+    const DmiChain& chain = chainOf(moves, n, smoothing, history, prices, bar);
+    Series plus_di, minus_di;  // position v holds bar bar - s + v
+    plus_di.size(s);
+    minus_di.size(s);
+    for (int v = 1; v <= s; ++v) {
+        const int f = bar - s + v;
+        if (f < n + 2) continue;
+        plus_di[v] = percentOf(chain.plus[size_t(f)], chain.range[size_t(f)]);
+        minus_di[v] = percentOf(chain.minus[size_t(f)], chain.range[size_t(f)]);
+    }
+    DmiLines lines;
+    lines.plus_di = plus_di[s];
+    lines.minus_di = minus_di[s];
+    lines.plus_signal = sma(s, plus_di, s);
+    lines.minus_signal = sma(s, minus_di, s);
+    lines.average_true_range = chain.range[size_t(bar)];
+    return lines;
+}
+
+}  // namespace
+
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
+                   const PriceHistory& history, int16_t bar) {
+    if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.move.size()) return;
+    std::vector<int16_t> wanted;
+    for (int16_t n : periods) {
+        if (n < 1) n = 1;  // as the kernel raises it
+        if (bar < n + 1 || keptChain(moves, n, smoothing, bar) != nullptr) continue;
+        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
+    }
+    if (wanted.empty()) return;
+    const DmiPrices prices{moves.hilo_mode, moves.shadow_atr_multiplier};
+    carryChains(moves, wanted, smoothing, history, prices, bar);
+}
+
+DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
+                    const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
+    if (!preparePeriods(n, s, bar)) return {};
+    const bool fast = kernelForm() == KernelForm::fast;
+    if (fast && moves != nullptr && size_t(bar) < moves->move.size())
+        return sharedDmi(n, s, smoothing, history, prices, bar, *moves);
+    Series plus_di, minus_di;
+    plus_di.size(bar);
+    minus_di.size(bar);
+
+    const double periods = double(n);
+    float ap = 0, am = 0, at = 0;
+    firstAverages(n, history, prices, moves, ap, am, at);
     const double k = double(float(2.0 / double(checked16(n + 1))));
 
-    int f = n + 2;
-    if (fast && moves != nullptr && size_t(bar) < moves->move.size() && smoothing != 2) {
-        // The moves of every bar at hand: the averages are carried up to the last s bars in a
-        // loop of their own.
-        const DirectionalMove* move = moves->move.data();
-        const float* range = moves->true_range.data();
-        const int last_unread = bar - s;
-        for (; f <= last_unread; ++f) {
-            ap = carry(smoothing, ap, move[f].plus, 0, periods, k);
-            am = carry(smoothing, am, move[f].minus, 0, periods, k);
-            at = carry(smoothing, at, range[f], 0, periods, k);
-        }
-    }
-    for (; f <= bar; ++f) {
+    for (int f = n + 2; f <= bar; ++f) {
         BarMove x = barMove(history, prices, f, moves);
         BarMove old = smoothing == 2 ? barMove(history, prices, f - n, moves) : BarMove{};
         ap = carry(smoothing, ap, x.move.plus, old.move.plus, periods, k);
@@ -156,7 +271,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
 }
 
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
-                         const DmiPrices& prices, int16_t bar, const DmiMoves* moves) {
+                         const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
     for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
@@ -190,7 +305,7 @@ DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& hi
 }
 
 DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column, const DmiMoves* moves) {
+                                 ColumnSpec& column, DmiMoves* moves) {
     const int16_t bar = history.last_bar;
     int16_t n = checked16(column.period_bars * column.days_per_bar);
     if (n == 1 || n > bar) return {};

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "rankora/tables/run_tables.h"
@@ -37,13 +38,25 @@ DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices
 
 // The directional movement and the true range of bars 2 to last_bar of one history, formed
 // once for all the columns of the symbol; the history must not change while they are used.
+// The averages of one period and smoothing carried through every bar are kept there too, for
+// the columns that share them.
+struct DmiChain {
+    int16_t n = 0, smoothing = 0;
+    std::vector<float> plus, minus, range;  // the three averages after each bar from n + 1
+};
 struct DmiMoves {
     int16_t hilo_mode = 0;
     float shadow_atr_multiplier = 0;
     std::vector<DirectionalMove> move;  // by bar
     std::vector<float> true_range;      // by bar
+    std::deque<DmiChain> chains;
 };
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices);
+// In the fast form: the chains of the periods (raised to 1 as dmi_kernel raises them; those
+// too long for the history left out) with the smoothing up to `bar`, carried side by side and
+// kept in the moves for the columns that ask for them.
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
+                   const PriceHistory& history, int16_t bar);
 
 // +DI and -DI at `bar`, their signal lines and the average true range they were formed with.
 struct DmiLines {
@@ -64,13 +77,13 @@ struct DmiLines {
 // With `moves` (formed for the same history and prices) the bars' movements are taken from
 // them instead of being formed again.
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
-                    const DmiPrices& prices, int16_t bar, const DmiMoves* moves = nullptr);
+                    const DmiPrices& prices, int16_t bar, DmiMoves* moves = nullptr);
 
 // +DI and -DI at each of the last s bars from the ewma (multiplier m) of the n values of
 // +DM, -DM and the true range ending there; a zero average true range counts as 0.000001.
 // Short histories and periods as in dmi_kernel.
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
-                         const DmiPrices& prices, int16_t bar, const DmiMoves* moves = nullptr);
+                         const DmiPrices& prices, int16_t bar, DmiMoves* moves = nullptr);
 
 struct DmiColumnResult {
     float dmi = 0;       // +DI - -DI, or the difference of the signal lines when shown
@@ -83,6 +96,6 @@ struct DmiColumnResult {
 // `moves`, when given, are those of the history with the settings' high/low mode and shadow
 // multiplier.
 DmiColumnResult computeDmiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column, const DmiMoves* moves = nullptr);
+                                 ColumnSpec& column, DmiMoves* moves = nullptr);
 
 void storeDmiColumn(RunTables& tables, int16_t sym, int16_t col, const DmiColumnResult& result);

@@ -1,10 +1,14 @@
 #include "rankora/indicators/macd_column.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -74,14 +78,41 @@ MacdResult computeMacdColumn(const PriceHistory& history, const IndicatorSetting
     // How far back the difference of the averages keeps the sign it has now; an average with
     // fewer bars than its period is 0, and a difference of exactly 0 is a sign of its own.
     const int look_back = std::min(history.bar_capacity - 1, 999);
+    auto exactSign = [&](int16_t at) {
+        float d = float(double(trackedAverage(slow_track, track_kind, period, m, close, at)) -
+                        double(trackedAverage(fast_track, track_kind, fast_period, m, close, at)));
+        return signOf(d);
+    };
+    // The fast form tells the sign of two ewma tracks by their estimates where it can: each
+    // value is a sum of n rounded terms, formed anew at every bar.
+    std::optional<AverageEstimate> slow_estimate, fast_estimate;
+    if (kernelForm() == KernelForm::fast && track_kind == 0 && period <= bar && fast_period >= 1 &&
+        fast_period <= bar) {
+        slow_estimate = AverageEstimate::ofEwma(slow_track, period, close);
+        fast_estimate = AverageEstimate::ofEwma(fast_track, fast_period, close);
+        if (!slow_estimate->usable() || !fast_estimate->usable()) {
+            slow_estimate.reset();
+            fast_estimate.reset();
+        }
+    }
+    // The slow and the fast average lie within their distances of their estimates.
+    auto signAt = [&](int16_t at) {
+        if (!slow_estimate) return exactSign(at);
+        double slow = 0, slow_distance = 0, fast_value = 0, fast_distance = 0;
+        slow_estimate->moveTo(at, slow, slow_distance);
+        fast_estimate->moveTo(at, fast_value, fast_distance);
+        const double gap = slow - fast_value, margin = slow_distance + fast_distance;
+        if (gap > margin) return 1;
+        if (gap < -margin) return -1;
+        return exactSign(at);
+    };
     int j = bar;
     int later_sign = 0;
     for (; j >= bar - look_back; --j) {
         int16_t at = int16_t(std::max(j, 0));  // bar 0 and below: both averages are 0
-        float d = float(double(trackedAverage(slow_track, track_kind, period, m, close, at)) -
-                        double(trackedAverage(fast_track, track_kind, fast_period, m, close, at)));
-        if (j < bar && signOf(d) != later_sign) break;
-        later_sign = signOf(d);
+        int sign = signAt(at);
+        if (j < bar && sign != later_sign) break;
+        later_sign = sign;
     }
     result.crossover = checked16(bar - j - 1);
     return result;

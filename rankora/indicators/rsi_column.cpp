@@ -48,12 +48,13 @@ float rsiFromAverages(float u, float d) {
     return float(100 - 100 / denominator);
 }
 
-SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar) {
-    if (!preparePeriods(n, s, bar)) return {};
-    Series work;
-    work.size(bar);
-    const bool fast = kernelForm() == KernelForm::fast;
+namespace {
 
+// The averages after bar c of the chain for n and the smoothing (0 Wilder, 1 exponential, 2
+// rolling); `step` is called with each bar c from n + 2 on and its averages.
+template <class Step>
+void carryAverages(int16_t n, int16_t smoothing, const Series& close, int16_t bar, float& u,
+                   float& d, Step step) {
     const double periods = double(n);
     const double older = double(checked16(n - 1));
     float u_sum = 0, d_sum = 0;
@@ -62,8 +63,8 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
         u_sum = float(double(u_sum) + double(c.rise));
         d_sum = float(double(d_sum) + double(c.fall));
     }
-    float u = float(double(u_sum) / periods);
-    float d = float(double(d_sum) / periods);
+    u = float(double(u_sum) / periods);
+    d = float(double(d_sum) / periods);
     float k = float(2.0 / double(checked16(n + 1)));
 
     for (int c = n + 2; c <= bar; ++c) {
@@ -79,9 +80,53 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
             u = float((double(x.rise) + double(u) * older) / periods);
             d = float((older * double(d) + double(x.fall)) / periods);
         }
-        // Only the last s indices are read: the fast form forms no others.
-        if (c > bar - s || !fast) work[c] = rsiFromAverages(u, d);
+        step(c, u, d);
     }
+}
+
+const RsiChain& chainOf(RsiChains& chains, int16_t n, int16_t smoothing, const Series& close,
+                        int16_t bar) {
+    for (const RsiChain& chain : chains.kept)
+        if (chain.n == n && chain.smoothing == smoothing && int(chain.u.size()) == bar + 1)
+            return chain;
+    RsiChain& chain = chains.kept.emplace_back();
+    chain.n = n;
+    chain.smoothing = smoothing;
+    chain.u.assign(size_t(bar) + 1, 0.0f);
+    chain.d.assign(size_t(bar) + 1, 0.0f);
+    float u = 0, d = 0;
+    carryAverages(n, smoothing, close, bar, u, d, [&](int c, float uc, float dc) {
+        chain.u[size_t(c)] = uc;
+        chain.d[size_t(c)] = dc;
+    });
+    return chain;
+}
+
+}  // namespace
+
+SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar,
+                      RsiChains* chains) {
+    if (!preparePeriods(n, s, bar)) return {};
+    const bool fast = kernelForm() == KernelForm::fast;
+    if (fast && chains != nullptr) {
+        // The chain shared by the columns of one period, and the indices of the last s bars
+        // only, in a series of their own (bars before n + 2 get none).
+        const RsiChain& chain = chainOf(*chains, n, smoothing, close, bar);
+        Series window;  // position v holds bar bar - s + v
+        window.size(s);
+        for (int v = 1; v <= s; ++v) {
+            const int c = bar - s + v;
+            if (c >= n + 2) window[v] = rsiFromAverages(chain.u[size_t(c)], chain.d[size_t(c)]);
+        }
+        return signalOver(s, window, s);
+    }
+    Series work;
+    work.size(bar);
+    float u = 0, d = 0;
+    carryAverages(n, smoothing, close, bar, u, d, [&](int c, float uc, float dc) {
+        // Only the last s indices are read: the fast form forms no others.
+        if (c > bar - s || !fast) work[c] = rsiFromAverages(uc, dc);
+    });
     return signalOver(s, work, bar);
 }
 
@@ -110,14 +155,15 @@ SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close,
 }
 
 RsiColumnResult computeRsiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column) {
+                                 ColumnSpec& column, RsiChains* chains) {
     const int16_t bar = history.last_bar;
     int16_t n = checked16(column.period_bars * column.days_per_bar);
     if (n == 1 || n > bar) return {};
     int16_t s = column.signal_period;
-    SignalLine line = settings.rsi_smoothing == 3
-                          ? ewma_rsi_kernel(n, settings.rsi_multiplier, s, history.bar_close, bar)
-                          : rsi_kernel(n, s, settings.rsi_smoothing, history.bar_close, bar);
+    SignalLine line =
+        settings.rsi_smoothing == 3
+            ? ewma_rsi_kernel(n, settings.rsi_multiplier, s, history.bar_close, bar)
+            : rsi_kernel(n, s, settings.rsi_smoothing, history.bar_close, bar, chains);
     column.signal_period = s;
     RsiColumnResult result;
     result.rsi_col = settings.use_signal_line[1] != 0 ? line.signal : line.value;

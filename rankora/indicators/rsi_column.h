@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "rankora/indicators/signal_line.h"
 #include "rankora/tables/run_tables.h"
@@ -19,7 +21,17 @@
 // A period n below 1 is raised to 1 first. Fewer than n + 1 bars: everything 0 and s left
 // as it is. Otherwise s below 1 is raised to 1, and s is lowered to 1 when there are fewer
 // than n + s bars. The changed periods are handed back.
-SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar);
+// The fast form keeps the averages of one period and smoothing for every bar in `chains`, for
+// the columns of one symbol that share them (the close and the bar must stay the same).
+struct RsiChain {
+    int16_t n = 0, smoothing = 0;
+    std::vector<float> u, d;  // the rise and fall averages after each bar from n + 1
+};
+struct RsiChains {
+    std::deque<RsiChain> kept;
+};
+SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar,
+                      RsiChains* chains = nullptr);
 
 // The index at `bar` from the ewma (multiplier m) of the n rises and of the n falls ending
 // at each of the last s bars; only those s bars get an index. Short histories and periods
@@ -39,6 +51,6 @@ struct RsiColumnResult {
 // the column's, and a kernel's change to it is written back into the column, where it holds
 // for the rest of the run.
 RsiColumnResult computeRsiColumn(const PriceHistory& history, const IndicatorSettings& settings,
-                                 ColumnSpec& column);
+                                 ColumnSpec& column, RsiChains* chains = nullptr);
 
 void storeRsiColumn(RunTables& tables, int16_t sym, int16_t col, const RsiColumnResult& result);

@@ -1,6 +1,10 @@
 #include "rankora/indicators/stochastic_column.h"
 
+#include <deque>
+#include <vector>
+
 #include "common/arith.h"
+#include "rankora/indicators/kernel_form.h"
 
 float rawStochastic(const PriceHistory& history, int16_t n, int16_t e) {
     float highest = 0;
@@ -14,22 +18,14 @@ float rawStochastic(const PriceHistory& history, int16_t n, int16_t e) {
     return float((double(history.bar_close[e]) - double(lowest)) * 100 / double(range));
 }
 
-StochasticLines stochastic_kernel(int16_t& n, int16_t& q, int16_t& r, const PriceHistory& history,
-                                  int16_t bar) {
-    if (n < 1) n = 1;
-    if (q < 1) q = 1;
-    if (r < 1) r = 1;
-    if (checked16(checked16(checked16(bar - q) - r) + 3) < n) return {};
+namespace {
 
+// %K and %D from the sums of q raw values of the r windows (totals[back], 0 the newest).
+StochasticLines linesOf(const std::vector<float>& totals, int16_t q, int16_t r) {
     float sum = 0;
     float k_now = 0;
     for (int back = r - 1; back >= 0; --back) {
-        float total = 0;
-        for (int m = q - 1; m >= 0; --m) {
-            float raw = rawStochastic(history, n, int16_t(bar - m - back));
-            total = float(double(total) + double(raw));
-        }
-        float k = float(double(total) / double(q));
+        float k = float(double(totals[size_t(back)]) / double(q));
         sum = float(double(sum) + double(k));
         if (back == 0) k_now = k;
     }
@@ -38,6 +34,84 @@ StochasticLines stochastic_kernel(int16_t& n, int16_t& q, int16_t& r, const Pric
     lines.d = float(double(sum) / double(r));
     lines.difference = float(double(lines.k) - double(lines.d));
     return lines;
+}
+
+// The highest high and the lowest low of the n bars ending at each bar from `first` to `last`
+// (no window starts before bar 0), by the falling highs and rising lows still in the window. A
+// maximum and a minimum do not depend on the order they are searched in; only 0 and -0 differ in
+// bits among equal prices, and they give the same differences with a close that is never 0.
+struct WindowExtremes {
+    std::vector<float> highest, lowest;
+};
+
+WindowExtremes windowExtremes(const PriceHistory& history, int n, int first, int last) {
+    WindowExtremes x;
+    x.highest.resize(size_t(last - first + 1));
+    x.lowest.resize(size_t(last - first + 1));
+    std::deque<int> highs, lows;  // bars, their prices falling (rising) from the front
+    for (int i = first - n + 1; i <= last; ++i) {
+        float high = history.bar_high[i], low = history.bar_low[i];
+        while (!highs.empty() && history.bar_high[highs.back()] <= high)
+            highs.pop_back();
+        highs.push_back(i);
+        while (!lows.empty() && history.bar_low[lows.back()] >= low)
+            lows.pop_back();
+        lows.push_back(i);
+        if (i < first) continue;
+        while (highs.front() <= i - n)
+            highs.pop_front();
+        while (lows.front() <= i - n)
+            lows.pop_front();
+        float h = history.bar_high[highs.front()], l = history.bar_low[lows.front()];
+        x.highest[size_t(i - first)] = h > 0 ? h : 0.0f;
+        x.lowest[size_t(i - first)] = l < 1000000 ? l : 1000000.0f;
+    }
+    return x;
+}
+
+// The fast form: every raw value once, from the window extremes, and the r sums of q raw values
+// side by side, each adding its terms in the order of the plain form.
+StochasticLines fastStochastic(int16_t n, int16_t q, int16_t r, const PriceHistory& history,
+                               int16_t bar) {
+    const int first = bar - (q - 1) - (r - 1);
+    WindowExtremes x = windowExtremes(history, n, first, bar);
+    std::vector<float> raw(x.highest.size());
+    for (size_t k = 0; k < raw.size(); ++k) {
+        float range = float(double(x.highest[k]) - double(x.lowest[k]));
+        if (range == 0) range = 0.000001f;
+        raw[k] = float((double(history.bar_close[first + int(k)]) - double(x.lowest[k])) * 100 /
+                       double(range));
+    }
+    // totals[back] sums the raw values of the bars bar - back - q + 1 to bar - back.
+    std::vector<float> totals(size_t(r), 0.0f);
+    for (int m = q - 1; m >= 0; --m) {
+        const float* terms = raw.data() + (bar - m - first);
+        for (int back = 0; back < r; ++back)
+            totals[size_t(back)] = float(double(totals[size_t(back)]) + double(*(terms - back)));
+    }
+    return linesOf(totals, q, r);
+}
+
+}  // namespace
+
+StochasticLines stochastic_kernel(int16_t& n, int16_t& q, int16_t& r, const PriceHistory& history,
+                                  int16_t bar) {
+    if (n < 1) n = 1;
+    if (q < 1) q = 1;
+    if (r < 1) r = 1;
+    if (checked16(checked16(checked16(bar - q) - r) + 3) < n) return {};
+
+    if (kernelForm() == KernelForm::fast) return fastStochastic(n, q, r, history, bar);
+    std::vector<float> totals(size_t(r), 0.0f);
+    for (int back = r - 1; back >= 0; --back) {
+        float total = 0;
+        for (int m = q - 1; m >= 0; --m) {
+            float raw = rawStochastic(history, n, int16_t(bar - m - back));
+            total = float(double(total) + double(raw));
+        }
+        totals[size_t(back)] = total;
+    }
+    return linesOf(totals, q, r);
 }
 
 StochasticColumnResult computeStochasticColumn(const PriceHistory& history, ColumnSpec& column) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
@@ -101,21 +102,60 @@ Series atrSeries(const PriceHistory& history, int16_t n) {
     return atr;
 }
 
+namespace {
+
+// The log return of the close at bar i (i >= 1): 0 when either close is not above 0.
+float logReturn(const Series& close, int i) {
+    double now = close[i];
+    double before = close[i - 1];
+    if (now <= 0 || before <= 0) return 0.0f;
+    return float(std::log(now / before));
+}
+
+// The volatility of the n returns ending at each of Count bars from b on, each window's sums
+// formed in the plain order; the windows are summed side by side, so that one sum's additions
+// do not wait for each other.
+constexpr int kSideBySide = 8;
+
+template <int Count>
+void volatilitiesFrom(const std::vector<float>& returns, int n, int b, float* into) {
+    float sums[Count] = {}, squares[Count] = {};
+    float means[Count];
+    const float* first = returns.data() + (b - n + 1);
+    for (int i = 0; i < n; ++i)
+        for (int w = 0; w < Count; ++w)
+            sums[w] = float(double(sums[w]) + double(first[i + w]));
+    for (int w = 0; w < Count; ++w)
+        means[w] = float(double(sums[w]) / double(n));
+    for (int i = 0; i < n; ++i) {
+        for (int w = 0; w < Count; ++w) {
+            double deviation = double(first[i + w]) - double(means[w]);
+            squares[w] = float(double(squares[w]) + deviation * deviation);
+        }
+    }
+    for (int w = 0; w < Count; ++w)
+        into[w] = float(100 * std::sqrt(double(squares[w]) / double(n - 1)));
+}
+
+// The log returns of bars 0 (0) to last, each formed once.
+std::vector<float> logReturns(const Series& close, int last) {
+    std::vector<float> returns(size_t(last) + 1, 0.0f);
+    for (int i = 1; i <= last; ++i)
+        returns[size_t(i)] = logReturn(close, i);
+    return returns;
+}
+
+}  // namespace
+
 float historicVolatility(int16_t n, const Series& close, int16_t b) {
     if (n < 2 || b - n < 0) return 0;
-    auto logReturn = [&close](int i) {
-        double now = close[i];
-        double before = close[i - 1];
-        if (now <= 0 || before <= 0) return 0.0f;
-        return float(std::log(now / before));
-    };
     float sum = 0;
     for (int i = b - n + 1; i <= b; ++i)
-        sum = float(double(sum) + double(logReturn(i)));
+        sum = float(double(sum) + double(logReturn(close, i)));
     float mean = float(double(sum) / double(n));
     float squares = 0;
     for (int i = b - n + 1; i <= b; ++i) {
-        double deviation = double(logReturn(i)) - double(mean);
+        double deviation = double(logReturn(close, i)) - double(mean);
         squares = float(double(squares) + deviation * deviation);
     }
     return float(100 * std::sqrt(double(squares) / double(n - 1)));
@@ -131,11 +171,56 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
     Series atr, deviations;
     if (type == "ATR") atr = atrSeries(history, n);
     if (type == "SD") deviations = standardDeviations(n, close, history.last_bar);
+    // The fast form forms every log return once, the volatility of a window from them and, for
+    // HV, several windows side by side. A rounded sum of a window is formed anew for every bar:
+    // no running sum gives its bits.
+    const bool fast = kernelForm() == KernelForm::fast;
+    std::vector<float> returns;
+    if (fast && n >= 2 && (type == "HV" || type == "ATR"))
+        returns = logReturns(close, history.last_bar);
+    auto volatility = [&](int b) {
+        if (returns.empty() || b - n < 0) return historicVolatility(n, close, int16_t(b));
+        float value = 0;
+        volatilitiesFrom<1>(returns, n, b, &value);
+        return value;
+    };
+    if (type == "HV" && !returns.empty()) {
+        for (int b = 1; b <= history.last_bar; ++b) {
+            if (b - n < 0) {
+                distance[b] = float(multiplier * double(historicVolatility(n, close, int16_t(b))));
+                continue;
+            }
+            float values[kSideBySide];
+            int count = history.last_bar - b + 1 >= kSideBySide ? kSideBySide : 1;
+            if (count == kSideBySide)
+                volatilitiesFrom<kSideBySide>(returns, n, b, values);
+            else
+                volatilitiesFrom<1>(returns, n, b, values);
+            for (int w = 0; w < count; ++w)
+                distance[b + w] = float(multiplier * double(values[w]));
+            b += count - 1;
+        }
+        return distance;
+    }
+    // Eight bars of closing prices only in a row (the whole history of such a symbol) take
+    // their volatilities side by side too.
+    auto closeOnlyRun = [&](int b) {
+        if (returns.empty() || b - n < 0 || b + kSideBySide - 1 > history.last_bar) return false;
+        for (int w = 0; w < kSideBySide; ++w)
+            if (!closeOnly(history, b + w)) return false;
+        return true;
+    };
     for (int b = 1; b <= history.last_bar; ++b) {
         const int16_t bar = int16_t(b);
-        if (type == "ATR") {
+        if (type == "ATR" && closeOnlyRun(b)) {
+            float values[kSideBySide];
+            volatilitiesFrom<kSideBySide>(returns, n, b, values);
+            for (int w = 0; w < kSideBySide; ++w)
+                distance[b + w] = float(multiplier * double(values[w]));
+            b += kSideBySide - 1;
+        } else if (type == "ATR") {
             if (closeOnly(history, b))
-                distance[b] = float(multiplier * double(historicVolatility(n, close, bar)));
+                distance[b] = float(multiplier * double(volatility(b)));
             else
                 distance[b] = float(divide(multiplier * double(atr[b]), double(close[b])) * 100);
         } else if (type == "SD") {

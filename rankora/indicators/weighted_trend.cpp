@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/arith.h"
@@ -180,11 +181,23 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     int16_t limit = std::min<int16_t>(grouped, 999);
     int j = grouped;
     int previous_sign = 0;
+    // The fast form tells the sign against an ewma or swma by its estimate where it can: each value
+    // is a sum of PERIOD_BARS rounded terms, formed anew at every grouped bar.
+    std::optional<AverageEstimate> estimate;
+    if (kernelForm() == KernelForm::fast && (kind == 0 || kind == 2) && column.period_bars >= 1 &&
+        column.period_bars <= grouped) {
+        estimate = kind == 0 ? AverageEstimate::ofEwma(x_track, column.period_bars, x)
+                             : AverageEstimate::ofSwma(column.period_bars, x);
+        if (!estimate->usable()) estimate.reset();
+    }
     for (; j >= grouped - limit; --j) {
-        float a = trackedAverage(x_track, kind, column.period_bars, m, x, int16_t(j));
-        float e = float(double(x[j]) - double(a));
-        if (j != grouped && signOf(e) != previous_sign) break;
-        previous_sign = signOf(e);
+        int sign = estimate ? signAgainstEstimate(*estimate, x[j], j) : 0;
+        if (sign == 0) {
+            float a = trackedAverage(x_track, kind, column.period_bars, m, x, int16_t(j));
+            sign = signOf(float(double(x[j]) - double(a)));
+        }
+        if (j != grouped && sign != previous_sign) break;
+        previous_sign = sign;
     }
     result.crossover_count = checked16(grouped - j - 1);
 

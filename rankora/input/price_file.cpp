@@ -6,7 +6,6 @@
 #include "common/calendar.h"
 #include "common/fatal.h"
 #include "common/numeric_value.h"
-#include "platform/clock.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_runs.h"
@@ -65,9 +64,6 @@ bool pricesAreNumbers(const LineFields& fields) {
     date = parts.part[1] + "/" + parts.part[2] + "/" + parts.part[3];
     number = dateNumber(date);
 }
-
-// The keyboard is looked at no more often than this while a file loads.
-constexpr double kKeyPollInterval = 0.004;
 
 void writeBarWarning(ConsoleOut& out, const std::string& symb, const std::string& date,
                      const char* what, float limit, const char* body, float ratio) {
@@ -282,17 +278,12 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         // any other key skips the pauses of the run. The clock itself is read on every 16th
         // line only.
         if (i % 16 == 1) {
-            double now = platform::monotonicSeconds();
-            if (now >= next_poll) {
-                next_poll = now + kKeyPollInterval;
-                try {
-                    for (int key = out.console->pollKey(); key != -1; key = out.console->pollKey())
-                        runKey(key);
-                } catch (const ProgramEnd&) {
-                    // Q: the warnings of the bars loaded so far, as a missing file shows none.
-                    writeBarWarnings(out, symb, settings, history, i);
-                    throw;
-                }
+            try {
+                takeTypedKeys(out, next_poll);
+            } catch (const ProgramEnd&) {
+                // Q: the warnings of the bars loaded so far, as a missing file shows none.
+                writeBarWarnings(out, symb, settings, history, i);
+                throw;
             }
         }
         i = checked16(i + 1);

@@ -12,5 +12,7 @@ float sortKey(const RunTables& tables, int16_t slot, int16_t sort_type, int16_t 
 
 // Fills sort_key and sort_index of positions 1 to n: afterwards sort_index of position k
 // is the slot shown at rank k. The exchange sort compares every position with every
-// position and never exchanges equal keys, so the order of ties is the one it produces.
+// position and never exchanges equal keys, so the order of ties is the one it produces; the
+// fast form forms the same order without comparing every pair (the exchange sort itself runs when a
+// key is NaN).
 void rankSymbols(RunTables& tables, int16_t n, int16_t sort_type, int16_t sort_column);

@@ -44,12 +44,21 @@ std::string checkedEntry(const std::optional<std::string>& given, int fallback, 
     return std::to_string(*value);
 }
 
+// The count of --jobs: a whole number from 1 to 1024.
+int jobsOption(const std::string& value) {
+    std::optional<int> jobs = digitsNumber(value, 4);
+    if (!jobs || *jobs < 1 || *jobs > 1024)
+        usage("--jobs", "'" + value + "' is not a number from 1 to 1024");
+    return *jobs;
+}
+
 }  // namespace
 
 CommandLine readRankoraCommandLine(int argc, const char* const* argv) {
-    return readCommandLine(
-        argc, argv, {"--no-pace", "--quiet", "--export"},
-        {"--data", "--settings", "--sort-column", "--sort-type", "--report", "--end-date"}, 0);
+    return readCommandLine(argc, argv, {"--no-pace", "--quiet", "--export"},
+                           {"--data", "--settings", "--sort-column", "--sort-type", "--report",
+                            "--end-date", "--jobs"},
+                           0);
 }
 
 BatchOptions parseRunOptions(const CommandLine& line) {
@@ -70,7 +79,11 @@ BatchOptions parseRunOptions(const CommandLine& line) {
     options.sort_type = optional("--sort-type");
     options.report = optional("--report");
     options.end_date = optional("--end-date");
-    options.batch = !line.values.empty() || options.quiet;
+    // --jobs alone keeps the dialogue, as --export does.
+    if (const std::string* jobs = optionValue(line, "--jobs")) options.jobs = jobsOption(*jobs);
+    options.batch = options.quiet;
+    for (const auto& [option, value] : line.values)
+        options.batch = options.batch || option != "--jobs";
     if (options.batch && !data)
         throw UsageError{
             "--data NAME is needed: a run without questions names the data "

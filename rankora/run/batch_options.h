@@ -17,6 +17,7 @@ struct BatchOptions {
     bool quiet = false;       // no detail lines, whatever the settings file says
     bool export_csv = false;  // every run also writes its values as CSV
     bool no_pace = false;     // no pause between progress lines
+    int jobs = 0;             // threads that compute symbols; 0: one per core
 };
 
 // Reads rankora's command line: the run options, --no-pace, --help (-h) and --version; an

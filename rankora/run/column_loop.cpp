@@ -45,6 +45,20 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
     advanceTogether(tracks, bar);
 }
 
+// The DMI chains of the columns, as far as their periods can be told beforehand.
+void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
+                         const IndicatorSettings& settings) {
+    if (settings.dmi_smoothing == 3) return;  // the windowed ewma needs no chain
+    std::vector<int16_t> periods;
+    for (int col = 1; col <= settings.column_count; ++col) {
+        const ColumnSpec& column = settings.columns[col];
+        if (column.period_bars == 0) break;
+        long period = long(column.period_bars) * long(column.days_per_bar);
+        if (period > 1 && period <= history.last_bar) periods.push_back(int16_t(period));
+    }
+    keepDmiChains(moves, periods, settings.dmi_smoothing, history, history.last_bar);
+}
+
 }  // namespace
 
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
@@ -52,16 +66,21 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     const int16_t sym = state.sym;
     // The fast form forms the directional movement of every bar once for all columns.
     DmiMoves dmi_moves;
-    const DmiMoves* moves = nullptr;
+    DmiMoves* moves = nullptr;
     // It also runs the ema_k recursions of the columns' MACD and daily trend averages side
     // by side before the columns ask for them.
     AverageTracks column_tracks;
     AverageTracks* tracks = nullptr;
+    // And it carries the RSI averages of one period once for all columns.
+    RsiChains rsi_chains;
+    RsiChains* chains = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
+        keepColumnDmiChains(dmi_moves, history, settings);
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
+        chains = &rsi_chains;
     }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
@@ -73,7 +92,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
         storeEfficiencyRatio(tables, sym, col, computeEfficiencyRatio(history, settings, column));
         storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column, moves));
-        storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column));
+        storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column, chains));
         storeRocColumn(tables, sym, col, computeRocColumn(history, settings, column));
         storeStochasticColumn(tables, sym, col, computeStochasticColumn(history, column));
         storeColumnChannel(tables, sym, col, computeColumnChannel(history, settings, column));

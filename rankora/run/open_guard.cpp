@@ -37,14 +37,21 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
 bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
                    const std::string& symb, std::string& text,
                    std::vector<std::string_view>& lines) {
+    int error = readPriceText(data_dir, symb, text, lines);
+    return error == 0 || reportOpenFailure(out, place, symb, error);
+}
+
+int readPriceText(const std::string& data_dir, const std::string& symb, std::string& text,
+                  std::vector<std::string_view>& lines) {
     lines.clear();
     int error = isBadSymbolName(symb)
                     ? platform::kBadFileName
                     : platform::readTextFile(data_dir + "/" + symb + ".CSV", text);
-    if (error == 0) {
-        lines = platform::lineViews(text);
-        return true;
-    }
+    if (error == 0) lines = platform::lineViews(text);
+    return error;
+}
+
+bool reportOpenFailure(ConsoleOut& out, GuardPlace place, const std::string& symb, int error) {
     if (error == platform::kFileNotFound || error == platform::kBadFileName ||
         error == platform::kPathNotFound) {
         reportSkippedFile(out, place, symb,

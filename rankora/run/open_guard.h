@@ -26,3 +26,9 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
 bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_dir,
                    const std::string& symb, std::string& text,
                    std::vector<std::string_view>& lines);
+
+// The two halves of the last: reading the file (0 or the error number; no console), and
+// telling of an error as openPriceFile does (false, or the program ends).
+int readPriceText(const std::string& data_dir, const std::string& symb, std::string& text,
+                  std::vector<std::string_view>& lines);
+bool reportOpenFailure(ConsoleOut& out, GuardPlace place, const std::string& symb, int error);

@@ -68,11 +68,24 @@ std::string valueName(double value) {
 void requireFinite(double value, const RunTables& tables, int16_t sym, int col, const char* name,
                    int index = 0) {
     if (std::isfinite(value)) return;
-    std::string column = name;
-    if (index > 0) column += "_" + std::to_string(index);
-    if (col > 0) column = "COLUMN " + std::to_string(col) + " " + column;
-    fatalError(kOverflow, "SYMBOL " + tables.symbol_text.at(sym, 1) + ", " + column + ": " +
-                              valueName(value) + ", NOT A NUMBER THAT CAN BE REPORTED");
+    // Appended piece by piece: GCC 12 sees a false overlap in a chain of + in Release builds.
+    std::string detail = "SYMBOL ";
+    detail += tables.symbol_text.at(sym, 1);
+    detail += ", ";
+    if (col > 0) {
+        detail += "COLUMN ";
+        detail += std::to_string(col);
+        detail += ' ';
+    }
+    detail += name;
+    if (index > 0) {
+        detail += '_';
+        detail += std::to_string(index);
+    }
+    detail += ": ";
+    detail += valueName(value);
+    detail += ", NOT A NUMBER THAT CAN BE REPORTED";
+    fatalError(kOverflow, detail);
 }
 
 }  // namespace

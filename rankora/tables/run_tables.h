@@ -26,6 +26,7 @@ struct Table {
         if (i < 0 || i >= int(items.size())) fatalError(kSubscriptOutOfRange);
         return items[size_t(i)];
     }
+    bool operator==(const Table&) const = default;
 };
 
 // A table indexed by two numbers, each from 0 to its upper bound.
@@ -64,6 +65,7 @@ struct FixedList {
         if (i < 0 || i >= N) fatalError(kSubscriptOutOfRange);
         return items[size_t(i)];
     }
+    bool operator==(const FixedList&) const = default;
 };
 
 // A series of singles indexed by bar (or grouped bar); element 0 holds 0.
@@ -98,6 +100,7 @@ struct ColumnSpec {
     int16_t sell_count = 0;
     int16_t excluded_count = 0;
     int record_line = 0;  // the line of the settings file where the column's record starts
+    bool operator==(const ColumnSpec&) const = default;
 };
 
 // Every value of the indicator settings file.
@@ -143,6 +146,7 @@ struct IndicatorSettings {
     int16_t column_count = 0;
     FixedList<int16_t, 5> use_signal_line;  // 1 to 4: RSI, EFF, ROC, DMI
     Table<ColumnSpec> columns;              // 0 to column_count
+    bool operator==(const IndicatorSettings&) const = default;
 };
 
 // The results of one symbol in one column.

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
 
@@ -36,6 +43,46 @@ TEST(DecimalDigits, SixteenSignificantDigitsRoundedToNearest) {
         EXPECT_EQ(d.digits, c.digits) << c.value;
         EXPECT_EQ(d.exponent, c.exponent) << c.value;
         EXPECT_EQ(d.negative, c.negative) << c.value;
+    }
+}
+
+// The digits are those of printf's "%.15e" (the exact expansion rounded to nearest, a tie to
+// the even digit) for values of every size: any bit pattern of a finite double, subnormals
+// and ties among them.
+TEST(DecimalDigits, TheDigitsOfPrintf) {
+    std::mt19937_64 random(16);
+    std::vector<double> values = {5e-324,
+                                  2.2250738585072014e-308,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  1e22,
+                                  1e23,
+                                  9007199254740993.0,
+                                  0.30000000000000004,
+                                  123456789012345678.0};
+    for (int k = 0; k < 200000; ++k) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+        values.push_back(double(int64_t(bits % 20000001) - 10000000) / 1000);  // short decimals
+    }
+    for (double value : values) {
+        if (value == 0) continue;
+        char text[40];
+        std::snprintf(text, sizeof text, "%.15e", value);
+        std::string digits;
+        const char* p = text + (text[0] == '-' ? 1 : 0);
+        for (; *p != 'e'; ++p)
+            if (*p != '.') digits += *p;
+        int exponent = std::atoi(p + 1) + 1;
+        size_t last = digits.find_last_not_of('0');
+        digits.resize(last + 1);
+        const DecimalDigits d = decimalDigits(value);
+        ASSERT_EQ(d.digits, digits) << text;
+        ASSERT_EQ(d.exponent, exponent) << text;
+        ASSERT_EQ(d.negative, value < 0) << text;
     }
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "rankora/indicators/averaging_kernels.h"
@@ -112,6 +115,50 @@ TEST(KernelRuns, StandardDeviationsAndTheWalkedAtrAsTheKernels) {
             float plain = wilder_atr(n_plain, loading, int16_t(i));
             float walked = walkedAtr(walk, n_walked, loading, int16_t(i));
             ASSERT_TRUE(sameBits(plain, walked)) << n << " at " << i;
+        }
+    }
+}
+
+// Wherever an estimate tells the sign of a value against the average, it is the sign against
+// the kernel's rounded value: on closes that barely move (the averages sit within a few units
+// of the last place of the closes), on a walk, and on prices that fall a millionfold.
+TEST(AverageEstimate, ASignItTellsIsTheSignAgainstTheRoundedAverage) {
+    std::mt19937 random(8080);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int shape = 0; shape < 3; ++shape) {
+        Series close;
+        close.size(3000);
+        double price = 50;
+        for (int i = 1; i <= 3000; ++i) {
+            if (shape == 0) price = 50 + double(random() % 64) * 0x1p-16;
+            if (shape == 1) price *= 1 + 0.02 * (unit(random) - 0.5);
+            if (shape == 2) price = 1e6 * std::pow(1e-6, i / 3000.0) * (1 + 0.01 * unit(random));
+            close[i] = float(price);
+        }
+        for (int16_t n : {int16_t(2), int16_t(7), int16_t(40), int16_t(900)}) {
+            for (int kind : {0, 2}) {
+                SCOPED_TRACE("shape " + std::to_string(shape) + " n " + std::to_string(n) +
+                             " kind " + std::to_string(kind));
+                AverageTrack track;
+                int16_t period = n;
+                trackedAverage(track, int16_t(kind), period, 0.78f, close, 3000);
+                AverageEstimate estimate = kind == 0 ? AverageEstimate::ofEwma(track, n, close)
+                                                     : AverageEstimate::ofSwma(n, close);
+                ASSERT_TRUE(estimate.usable());
+                int told = 0;
+                for (int at = 3000; at >= 1; --at) {
+                    // The value compared: a close of a nearby bar, near the average.
+                    double value = close[std::max(1, at - 1)];
+                    int sign = signAgainstEstimate(estimate, value, at);
+                    if (sign == 0) continue;
+                    ++told;
+                    int16_t p = n;
+                    float average = moving_average(int16_t(kind), p, 0.78f, close, int16_t(at));
+                    int exact = value > double(average) ? 1 : (value < double(average) ? -1 : 0);
+                    ASSERT_EQ(sign, exact) << "bar " << at;
+                }
+                EXPECT_GT(told, 0);
+            }
         }
     }
 }

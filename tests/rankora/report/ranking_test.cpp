@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <vector>
+
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -158,6 +163,38 @@ TEST(RankSymbols, TrailingStopAndRsiSignalTypesIgnoreTheColumn) {
             rankSymbols(tables, 3, c.type, column);
             EXPECT_EQ(rankedSlots(tables, 3), c.order)
                 << "sort type " << c.type << " column " << column;
+        }
+    }
+}
+
+// The order formed in n log n steps is the exchange sort's, ties in every arrangement among
+// them: few distinct keys, 0 and -0 (equal keys of different bits), a NaN (which leaves the
+// keys without an order, so the exchange sort itself runs).
+TEST(RankSymbols, TheFastOrderIsTheExchangeSortsForEveryArrangementOfTies) {
+    std::mt19937 random(1999);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int round = 0; round < 400; ++round) {
+        const int n = std::uniform_int_distribution<int>(1, round < 300 ? 12 : 400)(random);
+        const int distinct = std::uniform_int_distribution<int>(1, 6)(random);
+        IndicatorSettings settings;
+        settings.column_count = 1;
+        RunTables tables;
+        sizeRunTables(tables, settings, int16_t(n));
+        for (int i = 1; i <= n; ++i) {
+            int pick = std::uniform_int_distribution<int>(0, distinct)(random);
+            float key = pick == 0 ? -0.0f : float(pick - 3);
+            if (round % 50 == 7 && i == n / 2 + 1) key = nan;
+            tables.cells.at(i, 1).roc_w = key;
+        }
+        RunTables plain = tables;
+        setKernelForm(KernelForm::plain);
+        rankSymbols(plain, int16_t(n), 1, 1);
+        setKernelForm(KernelForm::fast);
+        rankSymbols(tables, int16_t(n), 1, 1);
+        ASSERT_EQ(rankedSlots(tables, n), rankedSlots(plain, n)) << "round " << round;
+        for (int k = 1; k <= n; ++k) {
+            float a = tables.symbols[k].sort_key, b = plain.symbols[k].sort_key;
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "round " << round << " rank " << k;
         }
     }
 }

@@ -101,6 +101,29 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
     EXPECT_NE(batch.out.find(" MCRO, MICROLITH MINING\n"), std::string::npos) << batch.out;
 }
 
+// The program itself with one thread and with several: the same screen, report and export.
+TEST(BatchRun, EveryJobCountMakesTheSameRun) {
+    TempDir dir;
+    copySample();
+    Finished one = runRankora(
+        "--data STOCKS --settings INDFULL.DAT --report ONE.TXT --export "
+        "--jobs 1");
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    for (const char* jobs : {"2", "5"}) {
+        SCOPED_TRACE(jobs);
+        Finished more =
+            runRankora("--data STOCKS --settings INDFULL.DAT --report MORE.TXT --export --jobs " +
+                       std::string(jobs));
+        ASSERT_EQ(more.status, 0) << more.out << more.err;
+        std::string screen = one.out;
+        for (size_t at = screen.find("ONE."); at != std::string::npos; at = screen.find("ONE.", at))
+            screen.replace(at, 4, "MORE.");
+        EXPECT_EQ(more.out, screen);
+        EXPECT_EQ(readFile("OUT/MORE.TXT"), readFile("OUT/ONE.TXT"));
+        EXPECT_EQ(readFile("OUT/MORE.csv"), readFile("OUT/ONE.csv"));
+    }
+}
+
 struct UsageCase {
     const char* arguments;
     const char* message;  // the one line after "rankora: ", before "; try 'rankora --help'"
@@ -149,6 +172,12 @@ TEST(BatchRun, WrongOptionsAreUsageErrorsThatWriteNothing) {
         {"--data STOCKS --settings INDFAST.DAT --sort-type", "--sort-type needs a value"},
         {"--data STOCKS --settings INDFAST.DAT --colour", "unknown option '--colour'"},
         {"--data STOCKS --settings INDFAST.DAT --export=1", "--export takes no value"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs 0",
+         "--jobs: '0' is not a number from 1 to 1024"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs=1025",
+         "--jobs: '1025' is not a number from 1 to 1024"},
+        {"--data STOCKS --settings INDFAST.DAT --jobs two",
+         "--jobs: 'two' is not a number from 1 to 1024"},
     };
     TempDir dir;
     copySample();
@@ -541,6 +570,19 @@ TEST(BatchRun, ExportAloneKeepsTheDialogue) {
     EXPECT_TRUE(fileExists("OUT/01010101.TXT"));
     std::string csv = readFile("OUT/01010101.csv");
     EXPECT_EQ(csv.rfind("symbol,description,category,rank,column,label,", 0), 0u);
+}
+
+TEST(BatchRun, JobsAloneKeepTheDialogue) {
+    TempDir dir;
+    copySample();
+    Finished one = runRankora("--jobs 1", "\n\n\n\n\n\n3\n");
+    ASSERT_EQ(one.status, 0) << one.out << one.err;
+    std::string report = readFile("OUT/01010101.TXT");
+    std::filesystem::remove("OUT/01010101.TXT");
+    Finished three = runRankora("--jobs=3", "\n\n\n\n\n\n3\n");
+    ASSERT_EQ(three.status, 0) << three.out << three.err;
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_EQ(readFile("OUT/01010101.TXT"), report);
 }
 
 }  // namespace

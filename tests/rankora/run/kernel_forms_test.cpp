@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "rankora/indicators/kernel_form.h"
 #include "rankora/run/program_flow.h"
+#include "rankora/run/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -176,9 +177,33 @@ std::string priceFile(std::mt19937& random, Shape shape, int bars) {
     return text.str();
 }
 
+// Windows made long: every column's period in days (0: random), the stochastic periods 2
+// and 3 (0: random) and the trailing-stop line (empty: random).
+struct LongWindows {
+    int column_days = 0;
+    int stoc_period = 0;
+    std::string stop;
+};
+
+// The trailing-stop settings: type, period, multiplier, smoothing and switch delay.
+std::string stopLine(std::mt19937& random, const LongWindows& windows) {
+    if (!windows.stop.empty()) return windows.stop;
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const char* const types[] = {"ATR", "SD", "HV", "FIX"};
+    const char* const periods[] = {"5", "14", "20"};
+    const char* const multipliers[] = {"1.5", "2.5", "3"};
+    std::ostringstream line;
+    line << types[pick(0, 3)] << "," << periods[pick(0, 2)] << "," << multipliers[pick(0, 2)] << ","
+         << pick(1, 10) << "," << pick(0, 3);
+    return line.str();
+}
+
 // A settings file of random values, `columns` columns. Unusual settings add periods of 0 and
 // below, kinds without an average and multipliers that make alternating weights.
-std::string settingsText(std::mt19937& random, int columns, bool unusual = false) {
+std::string settingsText(std::mt19937& random, int columns, bool unusual = false,
+                         const LongWindows& windows = {}) {
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
@@ -194,9 +219,7 @@ std::string settingsText(std::mt19937& random, int columns, bool unusual = false
       << pick(1, 15) << ",SORT TYPE\r\n"
       << from({"0", "0.5"}) << "," << from({"1", "0.78", "1.5"}) << "," << pick(0, 1)
       << ",MACD COLUMNS\r\n"
-      << from({"ATR", "SD", "HV", "FIX"}) << "," << from({"5", "14", "20"}) << ","
-      << from({"1.5", "2.5", "3"}) << "," << pick(1, 10) << "," << pick(0, 3)
-      << ",TRAILING STOP\r\n"
+      << stopLine(random, windows) << ",TRAILING STOP\r\n"
       << pick(0, 8) << ",TS CLOSE SMOOTHING\r\n"
       << pick(5, 60) << "," << pick(5, 60) << "," << pick(0, 1) << ",CHANNELS\r\n"
       << pick(0, 24) << ",RANGE MONTHS\r\n"
@@ -220,10 +243,22 @@ std::string settingsText(std::mt19937& random, int columns, bool unusual = false
     s << "SIGNAL\r\n"
       << pick(0, 1) << "," << pick(0, 1) << "," << pick(0, 1) << "," << pick(0, 1)
       << ",USE SIGNAL LINE\r\n";
-    for (int c = 0; c < columns; ++c)
-        s << pick(1, 5) << "," << pick(1, 5) << ",";
+    for (int c = 0; c < columns; ++c) {
+        if (windows.stoc_period != 0)
+            s << windows.stoc_period + pick(0, 9) << "," << windows.stoc_period + pick(0, 9) << ",";
+        else
+            s << pick(1, 5) << "," << pick(1, 5) << ",";
+    }
     s << "STOC\r\n";
     for (int c = 0; c < columns; ++c) {
+        if (windows.column_days != 0) {
+            // Days and grouped bars of a long column, every averaging kind.
+            int dpb = pick(0, 1) == 0 ? 1 : 5;
+            s << (windows.column_days + pick(0, 40)) / dpb << "," << dpb << ","
+              << from({"0", "0.78", "1", "1.5"}) << "," << pick(0, 2) << "," << pick(0, 12) << ","
+              << pick(0, 12) << ",COLUMN " << c + 1 << "\r\n";
+            continue;
+        }
         if (unusual) {
             s << (c == 0 ? pick(-2, 40) : pick(-2, 8)) << "," << from({"0", "1", "2", "-1", "5"})
               << "," << from({"0", "1", "2.5", "-0.5", "3"}) << "," << pick(-1, 3) << ","
@@ -243,9 +278,15 @@ struct Outcome {
     std::string export_text;
     std::string tables;
     std::string error;
+    bool written_back = false;  // the run changed a setting other than a tally
 };
 
-Outcome runWith(KernelForm form) {
+void clearTallies(IndicatorSettings& settings) {
+    for (ColumnSpec& column : settings.columns.items)
+        column.buy_count = column.sell_count = column.excluded_count = 0;
+}
+
+Outcome runWith(KernelForm form, int jobs = 1) {
     setKernelForm(form);
     resetDateParts();
     std::filesystem::remove_all("OUT");
@@ -255,6 +296,7 @@ Outcome runWith(KernelForm form) {
     ConsoleOut out{&console};
     ProgramMemory memory;
     memory.export_csv = true;
+    memory.jobs = jobs;
     Run run;
     Outcome outcome;
     try {
@@ -271,22 +313,31 @@ Outcome runWith(KernelForm form) {
         into += name + "\n" + readFile("OUT/" + name);
     }
     outcome.tables = tableBits(run);
+    IndicatorSettings as_read;
+    RunTables tables;
+    readSettingsFile(run.state.settings_file, as_read, tables, run.state.symbol_count);
+    clearTallies(as_read);
+    clearTallies(run.settings);
+    outcome.written_back = !(as_read == run.settings);
     return outcome;
 }
 
 // Writes one working directory: a symbol list of every shape of history, and the settings.
-void writeCase(std::mt19937& random, int columns, bool unusual = false) {
+// Long windows come with long histories.
+void writeCase(std::mt19937& random, int columns, bool unusual = false,
+               const LongWindows* windows = nullptr) {
     writeFile("SYMDIR.DAT", "1\r\nDATA,LIST.TXT,GENERATED\r\nX,X,EXIT\r\n");
     writeFile("INDSETMN.DAT", "1\r\nIND.DAT,1,GENERATED\r\n");
-    writeFile("IND.DAT", settingsText(random, columns, unusual));
+    writeFile("IND.DAT", settingsText(random, columns, unusual,
+                                      windows == nullptr ? LongWindows{} : *windows));
     std::string list;
     const Shape shapes[] = {Shape::walk,        Shape::close_only, Shape::flat,
                             Shape::zero_closes, Shape::short_walk, Shape::walk};
     int s = 0;
     for (Shape shape : shapes) {
-        int bars = shape == Shape::short_walk
-                       ? std::uniform_int_distribution<int>(1, 60)(random)
-                       : std::uniform_int_distribution<int>(100, 2200)(random);
+        int bars = shape == Shape::short_walk ? std::uniform_int_distribution<int>(1, 60)(random)
+                   : windows != nullptr ? std::uniform_int_distribution<int>(1500, 3200)(random)
+                                        : std::uniform_int_distribution<int>(100, 2200)(random);
         std::string symb(1, 'S');
         symb += std::to_string(s++);
         writeFile("DATA/" + symb + ".CSV", priceFile(random, shape, bars));
@@ -340,6 +391,82 @@ TEST(KernelForms, TheBundledSampleRunsGiveTheSameBits) {
     Outcome fast = runWith(KernelForm::fast);
     EXPECT_FALSE(plain.report.empty()) << plain.error;
     expectSameOutcome(plain, fast);
+}
+
+// The settings whose cost could grow with the length of a window, each long against the
+// histories: every column's period, the stochastic periods 2 and 3, the trailing stops'
+// windows (the ATR stop takes the HV path for the symbols of closing prices only).
+TEST(KernelForms, LongWindowsGiveTheSameBits) {
+    const LongWindows cases[] = {
+        {1400, 0, ""},
+        {0, 900, ""},
+        {0, 0, "HV,1000,2.5,5,2"},
+        {0, 0, "ATR,1000,2.5,5,2"},
+        {0, 0, "SD,1000,2.5,5,2"},
+    };
+    std::mt19937 random(5000);
+    for (const LongWindows& windows : cases) {
+        SCOPED_TRACE("columns " + std::to_string(windows.column_days) + " stochastic " +
+                     std::to_string(windows.stoc_period) + " stop " + windows.stop);
+        TempDir dir;
+        writeCase(random, 3, false, &windows);
+        Outcome plain = runWith(KernelForm::plain);
+        Outcome fast = runWith(KernelForm::fast);
+        EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+        expectSameOutcome(plain, fast);
+    }
+}
+
+// The price file with the year left out of every date (M/D or M-D).
+std::string withoutYears(const std::string& text) {
+    std::string result;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t comma = text.find(',', at);
+        size_t end = text.find('\n', at) + 1;
+        size_t year = text.find_last_of("-/", comma);
+        result.append(text, at, year - at);
+        result.append(text, comma, end - comma);
+        at = end;
+    }
+    return result;
+}
+
+// Adds, one after the other, a price file that ends in 2040 and one whose dates have no
+// year (less than a year of lines, so that they stay in order): they take the year of the
+// date before, the newest one for the pre-scan.
+void addYearlessDates(std::mt19937& random) {
+    writeFile("DATA/FUT.CSV", "1/1/2040,9,10,8,9,100\r\n1/2/2040,9,10,8,9.5,100\r\n");
+    writeFile("DATA/YF.CSV", withoutYears(priceFile(random, Shape::walk, 300)));
+    std::string list = readFile("LIST.TXT");
+    size_t middle = list.find("\r\n", list.size() / 2) + 2;
+    std::string changed(list, 0, middle);
+    changed += "FUT,ENDS LATE,GEN\r\nYF,WITHOUT YEARS,GEN\r\n";
+    changed.append(list, middle);
+    writeFile("LIST.TXT", changed);
+}
+
+// Symbols computed by several threads give the bits of the plain forms computed one after the
+// other, whatever the symbols do to what comes after them: a short history that lowers a
+// signal period for every later symbol, the tallies, the categories left out, a date that takes
+// its year from the date before.
+TEST(KernelForms, EveryJobCountGivesTheSameBits) {
+    std::mt19937 random(31337);
+    int lowered = 0;
+    for (int round = 0; round < 9; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        LongWindows windows{600, 0, "HV,300,2.5,5,2"};
+        writeCase(random, 1 + round % 4, round % 3 == 1, round % 3 == 2 ? &windows : nullptr);
+        if (round % 3 == 0) addYearlessDates(random);
+        Outcome plain = runWith(KernelForm::plain, 1);
+        if (plain.written_back) ++lowered;
+        for (int jobs : {2, 3, 8}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            expectSameOutcome(plain, runWith(KernelForm::fast, jobs));
+        }
+    }
+    EXPECT_GT(lowered, 0) << "some of the runs lower a setting for the symbols after";
 }
 
 }  // namespace

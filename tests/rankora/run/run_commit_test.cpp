@@ -37,7 +37,8 @@ void makeUniverse(int symbols) {
     writeFile("INDSETMN.DAT", "1\r\nINDFULL.DAT,1,SIX COLUMNS\r\n");
     std::string list;
     for (int s = 0; s < symbols; ++s) {
-        std::string symb = "S" + std::to_string(s);
+        std::string symb(1, 'S');
+        symb += std::to_string(s);
         list += symb + ",SYMBOL " + std::to_string(s) + ",CAT\r\n";
         std::string prices;
         for (int day = 0; day < 90; ++day) {
@@ -323,9 +324,11 @@ TEST(RunCommit, ARunHoldsItsTablesNotItsOutputs) {
               "1\r\nBIG,BIG.LST,BIG UNIVERSE\r\nONE,ONE.LST,ONE SYMBOL\r\nEXIT,NONE,EXIT\r\n");
     // The program itself, one history and the output pieces: a run of one symbol.
     fs::copy("BIG", "ONE", fs::copy_options::recursive);
-    std::vector<std::string> one = {"--report", "ONE.TXT", "--export", "--settings",
-                                    "WIDE.DAT", "--data",  "ONE"};
-    std::vector<std::string> all = {"--report", "ALL.TXT", "--export", "--settings", "WIDE.DAT"};
+    // One job: with more, every thread holds the histories it computes ahead.
+    std::vector<std::string> one = {"--report", "ONE.TXT", "--export", "--settings", "WIDE.DAT",
+                                    "--data",   "ONE",     "--jobs",   "1"};
+    std::vector<std::string> all = {"--report", "ALL.TXT", "--export", "--settings",
+                                    "WIDE.DAT", "--jobs",  "1"};
     long long base = peakOfRun(one);
     long long peak = peakOfRun(all);
     long long tables = (long long)runTablesBytes(300, columns);
