@@ -261,6 +261,73 @@ std::optional<CalendarDate> calendarDate(std::string_view text) {
     return CalendarDate{*year, *month, *day};
 }
 
+namespace {
+
+// Nothing after `at`, or a time part: a blank or "T" and then a digit.
+bool endsOrTime(std::string_view text, size_t at) {
+    if (at == text.size()) return true;
+    if (text[at] != ' ' && text[at] != 'T') return false;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    if (at < text.size() && text[at] == 'T') ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+}  // namespace
+
+bool readDownloadDate(std::string_view text, DownloadDate& date) {
+    int a = 0, b = 0, c = 0;
+    size_t at = 0, length_a = 0, length_b = 0, length_c = 0;
+    if (!digitRun(text, at, 8, a, length_a)) return false;
+    if (length_a == 8) {  // YYYYMMDD
+        date = {a / 100 % 100, a % 100, a / 10000, true};
+        return endsOrTime(text, at);
+    }
+    if (length_a == 3 || length_a > 4 || at >= text.size()) return false;
+    const char separator = text[at];
+    if (separator != '-' && separator != '/' && separator != '.') return false;
+    ++at;
+    if (!digitRun(text, at, 2, b, length_b) || at >= text.size() || text[at] != separator)
+        return false;
+    ++at;
+    if (length_a == 4) {  // year first: YYYY-M-D
+        if (!digitRun(text, at, 2, c, length_c)) return false;
+        date = {b, c, a, true};
+        return endsOrTime(text, at);
+    }
+    if (!digitRun(text, at, 4, c, length_c) || length_c != 4) return false;
+    if (separator == '.' && (length_a != 2 || length_b != 2)) return false;
+    if (separator == '.')  // DD.MM.YYYY
+        date = {b, a, c, true};
+    else
+        date = {a, b, c, false};
+    return endsOrTime(text, at);
+}
+
+bool downloadDay(const DownloadDate& date, bool day_first, CalendarDate& day) {
+    bool swap = !date.order_known && day_first;
+    day.year = date.year;
+    day.month = swap ? date.second : date.first;
+    day.day = swap ? date.first : date.second;
+    return day.year >= 1000 && day.year <= 9999 && day.day >= 1 &&
+           day.day <= monthLength(day.year, day.month);
+}
+
+std::string priceDateText(const CalendarDate& day) {
+    // Years have four digits here, months and days two.
+    char text[10] = {char('0' + day.month / 10),
+                     char('0' + day.month % 10),
+                     '/',
+                     char('0' + day.day / 10),
+                     char('0' + day.day % 10),
+                     '/',
+                     char('0' + day.year / 1000),
+                     char('0' + day.year / 100 % 10),
+                     char('0' + day.year / 10 % 10),
+                     char('0' + day.year % 10)};
+    return std::string(text, sizeof text);
+}
+
 std::string isoDateText(const std::string& date_text) {
     if (date_text.size() < 7 || date_text[2] != '/' || date_text[5] != '/') return date_text;
     std::string year = date_text.substr(6);

@@ -82,3 +82,23 @@ struct CalendarDate {
     int year = 0, month = 0, day = 0;
 };
 std::optional<CalendarDate> calendarDate(std::string_view text);
+
+// A date as downloaded files write it, before its day-month order is known: YYYY-MM-DD (or
+// with "/"), YYYYMMDD, DD.MM.YYYY, and A/B/YYYY (or with "-") with one or two digits in A and
+// B, whose order the file must tell. Any of them may be followed by a blank or a "T" and a
+// time part starting with a digit, which is passed over.
+struct DownloadDate {
+    int first = 0, second = 0, year = 0;
+    bool order_known = false;  // first is the month and second the day
+};
+
+// False when the text has none of these forms (the day itself is not checked yet).
+bool readDownloadDate(std::string_view text, DownloadDate& date);
+
+// The day of a date read by readDownloadDate, A/B taken as day/month when `day_first`;
+// false when that is not a day of the calendar (month 1 to 12, the day within the month as
+// monthLength gives it, years 1000 to 9999).
+bool downloadDay(const DownloadDate& date, bool day_first, CalendarDate& day);
+
+// MM/DD/YYYY, the date text of a price file.
+std::string priceDateText(const CalendarDate& day);

@@ -1,21 +1,14 @@
 #include "corrix/output_csv.h"
 
 #include "common/fatal.h"
-#include "common/number_text.h"
+#include "common/price_line.h"
 #include "corrix/failure.h"
 #include "platform/files.h"
 
 std::string outputCsvText(const PriceTable& table) {
     std::string text;
     for (const PriceRow& row : table.rows) {
-        text += row.date_text;
-        for (float price : {row.open, row.high, row.low, row.close}) {
-            text += ',';
-            text += trimmedNumberText(price);
-        }
-        text += ',';
-        text += trimmedNumberText(row.volume);
-        text += "\r\n";
+        appendPriceLine(text, row.date_text, row.open, row.high, row.low, row.close, row.volume);
     }
     return text;
 }

@@ -5,9 +5,7 @@
 
 #include "corrix/price_table.h"
 
-// One line per row: the date text, open, high, low, close and volume separated by commas
-// and ended by carriage return and line feed. Prices are trimmed number texts of singles
-// (7 significant digits), the volume of a double (up to 15); no header line.
+// One price file line per row (see common/price_line.h), oldest first; no header line.
 std::string outputCsvText(const PriceTable& table);
 
 // Replaces the output file (OUTPUT.CSV in the current directory unless the command line

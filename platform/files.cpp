@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -178,8 +180,13 @@ void guardSignal(int signo) {
     sigaction(signo, &action, nullptr);
 }
 
+// Threads that write files at the same time take and give back their slots one after the
+// other; the signal handlers only read the table.
+std::mutex g_temporary_slots;
+
 // Returns the slot that now holds the path, or -1 when the table is full.
 int registerTemporary(const std::string& path) {
+    std::lock_guard<std::mutex> claiming(g_temporary_slots);
     // Checked each time: a handler may have been put back to the default since.
     forEachEndingSignal(guardSignal);
     for (int slot = 0; slot < kTemporarySlots; ++slot) {
@@ -194,7 +201,9 @@ int registerTemporary(const std::string& path) {
 }
 
 void releaseTemporary(int slot) {
-    if (slot >= 0 && slot < kTemporarySlots) g_temporary_used[slot] = 0;
+    if (slot < 0 || slot >= kTemporarySlots) return;
+    std::lock_guard<std::mutex> giving_back(g_temporary_slots);
+    g_temporary_used[slot] = 0;
 }
 
 // The part after the last separator.
@@ -492,8 +501,13 @@ int writeTextFile(const std::string& name, const std::string& contents) {
 }
 
 int replaceFile(const std::string& name, const std::string& contents) {
+    if (unusableName(name)) return kBadFileName;
+    return replaceFileAt(resolvePath(name), contents);
+}
+
+int replaceFileAt(const std::string& path, const std::string& contents) {
     std::vector<PendingFile> files(1);
-    int error = beginPendingFile(name, files[0]);
+    int error = beginPendingFileAt(path, files[0]);
     if (error != 0) return error;
     writePending(files[0], contents);
     size_t failed = 0;
@@ -534,6 +548,32 @@ int probeReplace(const std::string& name) {
         return 0;
     }
     return kPathFileAccessError;
+}
+
+int listFiles(const std::string& directory, std::vector<std::string>& names) {
+    names.clear();
+    if (unusableName(directory)) return kBadFileName;
+    std::string path = resolvePath(directory);
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return errorNumber(errno, path);
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat info {};
+        std::string full = path + "/" + entry->d_name;
+        if (stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return 0;
+}
+
+int makeDirectory(const std::string& name) {
+    if (unusableName(name)) return kBadFileName;
+    std::string path = resolvePath(name);
+    if (directoryExists(path)) return 0;
+    if (mkdir(path.c_str(), 0777) == 0) return 0;
+    return errorNumber(errno, path);
 }
 
 }  // namespace platform
@@ -586,10 +626,19 @@ int checkOutputName(const std::string& name) {
 }
 
 int beginPendingFile(const std::string& name, PendingFile& file) {
+    if (unusableName(name)) {
+        discardPendingFile(file);
+        file.error = 0;
+        return kBadFileName;
+    }
+    return beginPendingFileAt(resolvePath(name), file);
+}
+
+int beginPendingFileAt(const std::string& path, PendingFile& file) {
     discardPendingFile(file);
     file.error = 0;
-    if (unusableName(name)) return kBadFileName;
-    file.target = resolvePath(name);
+    if (unusableName(path)) return kBadFileName;
+    file.target = path;
     std::string directory = containingDirectory(file.target);
     std::string stem = (directory == "." ? std::string() : directory + "/") +
                        temporaryStem(baseName(file.target)) + std::to_string(getpid()) + ".";

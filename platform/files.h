@@ -43,6 +43,9 @@ int writeTextFile(const std::string& name, const std::string& contents);
 // target only once it is complete, so a failure never leaves a truncated file behind and
 // never leaves the temporary file. A file it replaces keeps its permission bits.
 int replaceFile(const std::string& name, const std::string& contents);
+// replaceFile for a path of this file system taken as it stands (no name of another case is
+// looked for).
+int replaceFileAt(const std::string& path, const std::string& contents);
 
 // An output being written: a temporary file ".NAME.PID.N.tmp" beside its target that takes
 // the target's place only when committed. A signal that ends the program removes it; so
@@ -69,6 +72,8 @@ int checkOutputName(const std::string& name);
 
 // Creates the temporary file for the named target. Returns 0 or an error number.
 int beginPendingFile(const std::string& name, PendingFile& file);
+// The same for a path of this file system taken as it stands.
+int beginPendingFileAt(const std::string& path, PendingFile& file);
 
 // Appends the bytes to the temporary file; a failure is kept in `error`.
 void writePending(PendingFile& file, std::string_view bytes);
@@ -102,5 +107,12 @@ std::string currentDirectory();
 // replaceFile would give for a directory that takes no new file or a target that is a
 // directory.
 int probeReplace(const std::string& name);
+
+// The names of the regular files in a directory (not those starting with "."), sorted by
+// bytes. Returns 0, or the error number of a directory that cannot be listed.
+int listFiles(const std::string& directory, std::vector<std::string>& names);
+
+// Creates a directory unless it exists already. Returns 0 or the error number.
+int makeDirectory(const std::string& name);
 
 }  // namespace platform

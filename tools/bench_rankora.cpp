@@ -31,6 +31,9 @@
 #ifndef RANKORA_PATH
 #define RANKORA_PATH "rankora"
 #endif
+#ifndef IMPORT_PATH
+#define IMPORT_PATH "rankora-import"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -305,6 +308,53 @@ RunFigures runRankora(const std::string& rankora, const fs::path& dir, const std
     return figures;
 }
 
+// Imports the universe's price files into a fresh data directory IMPORTED; the seconds taken,
+// or a negative value when the import failed.
+double importUniverse(const std::string& import, const fs::path& dir) {
+    fs::remove_all(dir / "IMPORTED");
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int screen = open("import.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (screen < 0) _exit(126);
+        dup2(screen, 1);
+        execl(import.c_str(), import.c_str(), "--data", "IMPORTED", "--list", "IMPORTED.LST",
+              "DATA", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    double seconds = secondsSince(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+// The import case: the 1000 files of 5000 bars through rankora-import, against the quiet
+// two-column rankora run of one job that reads the same files.
+int benchImport(const std::string& import, const std::string& rankora, const fs::path& root,
+                int repeat) {
+    const Universe u{1000, 5000, 2};
+    fs::path dir = prepareUniverse(root, u);
+    double best_import = 1e30, best_run = 1e30, parse = 1e30, checksum = 0;
+    for (int r = 0; r < repeat; ++r) {
+        double seconds = importUniverse(import, dir);
+        if (seconds < 0) {
+            std::fprintf(stderr, "bench_rankora: the import failed (see %s)\n",
+                         (dir / "import.txt").c_str());
+            return 1;
+        }
+        best_import = std::min(best_import, seconds);
+        best_run = std::min(best_run, runRankora(rankora, dir, "IND2.DAT", 1).seconds);
+        parse = std::min(parse, parseOnce(dir, u, Conversion::strtod_call, checksum));
+    }
+    conversions_sink = checksum;
+    std::printf("%-16s %10s %10s %10s %12s %12s  (best of %d)\n", "import", "import s", "run s",
+                "parse s", "import/run", "import/parse", repeat);
+    std::printf("%-16s %10.3f %10.3f %10.3f %12.2f %12.2f\n", "1000x5000", best_import, best_run,
+                parse, best_import / best_run, best_import / parse);
+    return 0;
+}
+
 // The best of `repeat` runs of each: the two parses and the runs with every job count, taken
 // in turn so that a busy moment of the machine falls on all of them alike.
 struct UniverseFigures {
@@ -358,6 +408,7 @@ bool picked(const std::vector<std::string>& only, const std::string& name) {
 
 int main(int argc, char** argv) {
     std::string rankora = RANKORA_PATH;
+    std::string import = IMPORT_PATH;
     fs::path root = "bench_universes";
     int repeat = 3;
     std::vector<std::string> only;
@@ -375,6 +426,8 @@ int main(int argc, char** argv) {
             root = value;
         else if (option == "--repeat")
             repeat = std::max(1, std::atoi(value.c_str()));
+        else if (option == "--import")
+            import = value;
         else if (option == "--only")
             only.push_back(value);
         else if (option == "--jobs")
@@ -418,6 +471,8 @@ int main(int argc, char** argv) {
                     double(figures.runs.back().peak_kb) / 1024);
         std::fflush(stdout);
     }
+
+    if (picked(only, "import") && benchImport(import, rankora, root, repeat) != 0) return 1;
 
     bool any_window = false;
     for (size_t k = 0; k < std::size(kWindowCases); ++k)

@@ -46,3 +46,7 @@ execute_process(COMMAND ${prefix}/bin/corrix --version RESULT_VARIABLE status OU
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installed corrix does not start: ${status}")
 endif()
+execute_process(COMMAND ${prefix}/bin/rankora-import --version RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed rankora-import does not start: ${status}")
+endif()

@@ -8,9 +8,10 @@
 //     ```
 //
 // This tool runs the built rankora and corrix with scripted answers on fresh copies of the
-// sample directory example/ (and on the small working directory that the quick start has the
-// reader build), cuts every named excerpt from the screen output, the report, OUTPUT.CSV or
-// the sample files, and compares it with the guide's block. Blocks after a marker
+// sample directory example/ (and rankora-import and rankora on the small working directory
+// that the quick start has the reader build from downloads), cuts every named excerpt from the
+// screen output, the report, OUTPUT.CSV or the sample files, and compares it with the guide's
+// block. Blocks after a marker
 //
 //     <!-- file: mywork/SYMDIR.DAT -->
 //
@@ -18,7 +19,7 @@
 // runs the program on them, so a guide whose own files no longer make a working run fails
 // too. Examples drop the blanks at the ends of lines and show line ends as plain new lines.
 //
-//     guide_examples --source DIR --rankora PATH --corrix PATH --work DIR [--update]
+//     guide_examples --source DIR --rankora PATH --corrix PATH --import PATH --work DIR [--update]
 //
 // Without --update (and without UPDATE_GUIDE_EXAMPLES=1 in the environment) a difference is
 // reported and the exit status is 1; with it the blocks are rewritten in place.
@@ -48,6 +49,7 @@ struct Options {
     fs::path work;
     std::string rankora;
     std::string corrix;
+    std::string import;
     bool update = false;
 };
 
@@ -409,6 +411,21 @@ void quickStartExamples(const Options& options, Guide& guide) {
     }
     if (files == 0) throw ExampleFailure("the guide has no file blocks under mywork/");
     fs::create_directories(dir / "OUT");
+    // The import of the downloads, as the guide has the reader type it inside mywork.
+    std::vector<std::string> words;
+    std::istringstream command(guideFile(guide, "quick-start-import"));
+    for (std::string word; command >> word;)
+        words.push_back(word);
+    const std::vector<std::string> prefix{"cd", "~/mywork", "&&", "rankora-import"};
+    if (words.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), words.begin()))
+        throw ExampleFailure(
+            "the quick start's import does not start with cd ~/mywork && rankora-import");
+    RunResult imported = runProgram(dir, options.import, "",
+                                    std::vector<std::string>(words.begin() + 4, words.end()));
+    requireStatus("the quick-start import", imported, 0);
+    add(guide, "quick-start-import-screen", imported.screen);
+    add(guide, "quick-start-imported-head", slice(fileLines(dir / "MYDATA" / "BETA.CSV"), 0, 3));
+    add(guide, "quick-start-symdir", fileLines(dir / "SYMDIR.DAT"));
     RunResult run = runProgram(dir, options.rankora, "\n\n\n\n\n\n2\n");
     requireStatus("the quick-start run", run, 0);
     add(guide, "quick-start-screen", fromThrough(run.screen, "READING ", "ENTER CHOICE "));
@@ -785,6 +802,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.rankora = value();
         else if (arg == "--corrix")
             options.corrix = value();
+        else if (arg == "--import")
+            options.import = value();
         else if (arg == "--update")
             options.update = true;
         else
@@ -793,7 +812,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
     const char* update = std::getenv("UPDATE_GUIDE_EXAMPLES");
     if (update != nullptr && std::string(update) == "1") options.update = true;
     return !options.source.empty() && !options.work.empty() && !options.rankora.empty() &&
-           !options.corrix.empty();
+           !options.corrix.empty() && !options.import.empty();
 }
 
 }  // namespace
@@ -801,8 +820,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: guide_examples --source DIR --rankora PATH --corrix PATH --work DIR "
-                     "[--update]\n";
+        std::cerr
+            << "usage: guide_examples --source DIR --rankora PATH --corrix PATH --import PATH "
+               "--work DIR [--update]\n";
         return 2;
     }
     try {
@@ -810,6 +830,7 @@ int main(int argc, char** argv) {
         options.work = fs::absolute(options.work);
         options.rankora = fs::absolute(options.rankora).string();
         options.corrix = fs::absolute(options.corrix).string();
+        options.import = fs::absolute(options.import).string();
         std::vector<Page> pages = readPages(options.source / "docs");
         Guide guide;
         for (const Page& page : pages)
