@@ -327,3 +327,12 @@ std::string priceDateText(const CalendarDate& day) {
                      char('0' + day.year % 10)};
     return std::string(text, sizeof text);
 }
+
+std::string isoDateText(const std::string& date_text) {
+    if (date_text.size() < 7 || date_text[2] != '/' || date_text[5] != '/') return date_text;
+    std::string year = date_text.substr(6);
+    for (char c : year)
+        if (c < '0' || c > '9') return date_text;
+    if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+    return year + "-" + date_text.substr(0, 2) + "-" + date_text.substr(3, 2);
+}

@@ -64,6 +64,10 @@ double dateNumberDouble(const std::string& text);
 // number of the next year, reads 12/31 of its own year.
 std::string dateTextOfNumber(double date_number);
 
+// The date text MM/DD/Y (as the price reader and dateTextOfNumber write it) as YYYY-MM-DD,
+// the year padded with zeros to four digits. A text of any other form is returned as it is.
+std::string isoDateText(const std::string& date_text);
+
 // The Gregorian weekday of a date given as month, day and year texts: 0 Saturday to
 // 6 Friday.
 int weekdayOf(const std::string& month, const std::string& day, const std::string& year);

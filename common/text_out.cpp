@@ -200,6 +200,12 @@ void valueColour(ConsoleOut& out, float value, int16_t reference) {
     if (value == 0) setColour(out, platform::Colour::normal);
 }
 
+platform::Colour valueRole(float value, int16_t reference) {
+    if (value == 0) return platform::Colour::normal;
+    return static_cast<double>(reference) > static_cast<double>(value) ? platform::Colour::fall
+                                                                       : platform::Colour::rise;
+}
+
 void bell(ConsoleOut& out) {
     out.console->bell();
 }

@@ -70,4 +70,6 @@ float fittedMargin(int16_t decimals);
 void setColour(ConsoleOut& out, platform::Colour colour);
 // Fall colour when value is below reference, rise colour otherwise; normal when value is 0.
 void valueColour(ConsoleOut& out, float value, int16_t reference);
+// The colour role valueColour leaves a value in.
+platform::Colour valueRole(float value, int16_t reference);
 void bell(ConsoleOut& out);

@@ -748,6 +748,10 @@ int checkLinks(const std::vector<Page>& pages) {
                 std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
                 if (file.empty()) file = name;
                 auto found = anchors.find(file);
+                // A picture or other file beside the pages is found on disk.
+                if (found == anchors.end() && anchor.empty() &&
+                    fs::is_regular_file(page.path.parent_path() / file))
+                    continue;
                 if (found == anchors.end() || (!anchor.empty() && !found->second.count(anchor))) {
                     std::cerr << page.path.string() << ": the link (" << target
                               << ") leads nowhere\n";

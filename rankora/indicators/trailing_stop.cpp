@@ -235,7 +235,7 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
 }
 
 TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& history,
-                                       IndicatorSettings& settings) {
+                                       IndicatorSettings& settings, StopTrail* trail) {
     const int16_t last_bar = history.last_bar;
     if (settings.ts_vol_smoothing < 1) settings.ts_vol_smoothing = 1;
     const int16_t smp = settings.ts_vol_smoothing;
@@ -300,6 +300,15 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
         if ((side == 1 && s > reference) || (side == 0 && s < reference)) {
             reference = s;
             extreme_bar = float(v);
+        }
+        if (trail != nullptr && v >= trail->first_bar) {
+            // A stop of -100 % has no level below the reference: the chart shows none there
+            // (the walk itself fails on it only where a test needs it).
+            float level = float(double(reference) * double(k1));
+            if (side == 1) level = k1 == 0 ? 0.0f : float(1 / double(k1) * double(reference));
+            trail->bar.push_back(int16_t(v));
+            trail->level.push_back(level);
+            trail->long_side.push_back(int8_t(side == 1));
         }
     }
 

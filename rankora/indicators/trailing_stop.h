@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/text_out.h"
 #include "rankora/tables/run_tables.h"
@@ -44,6 +45,16 @@ struct TrailingStopResult {
     float run_pct = 0;
 };
 
+// The stop level of the bars the walk visits from first_bar on, for a chart: below the best
+// smoothed close by the stop distance on the LONG side, above it on the SHRT side, as the
+// walk leaves them after each bar. Bars the walk does not visit are left out.
+struct StopTrail {
+    int16_t first_bar = 0;
+    std::vector<int16_t> bar;
+    std::vector<float> level;
+    std::vector<int8_t> long_side;
+};
+
 // The trailing stop of the symbol in `history` at its last bar. A ts_vol_smoothing below 1
 // is raised to 1 in the settings. Writes the T-STOP line when settings.quiet is 0 and the
 // stop was computed, followed by the pace pause.
@@ -54,8 +65,9 @@ struct TrailingStopResult {
 // (a negative ts_period) hold 0: the walk starts at bar 1 at the earliest, and a total
 // against a close of 0 is 0. A stop distance of exactly -100 % (or -50 %, for twice the
 // distance) has no stop level: the fatal error 11.
+// With `trail`, the levels of the bars from trail->first_bar on are added to it.
 TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& history,
-                                       IndicatorSettings& settings);
+                                       IndicatorSettings& settings, StopTrail* trail = nullptr);
 
 // The T-STOP line with its colours, then the pace pause.
 void writeTrailingStopLine(ConsoleOut& out, const IndicatorSettings& settings,

@@ -3,8 +3,12 @@
 #include <charconv>
 #include <system_error>
 
+#include "common/calendar.h"
 #include "common/number_text.h"
+#include "rankora/report/companion_name.h"
+#include "rankora/report/report_header.h"
 #include "rankora/report/report_layout.h"
+#include "rankora/report/symbol_group.h"
 
 namespace {
 
@@ -39,7 +43,30 @@ struct Row {
     }
     void add(int16_t value) { add(std::to_string(value)); }
     void add(int value) { add(std::to_string(value)); }
+    // An empty field where the value is the marker of "no value".
+    template <class T>
+    void addUnless(T value, T no_value) {
+        if (value == no_value)
+            add("");
+        else
+            add(value);
+    }
+    void addDate(double date_number, bool present) {
+        if (!present) {
+            add("");
+            return;
+        }
+        requireWritableNumber(date_number);
+        add(isoDateText(dateTextOfNumber(date_number)));
+    }
 };
+
+// The markers the results carry for a value that could not be formed.
+constexpr float kNoAverage = -1000;     // a percent against an average of 0
+constexpr float kNoExtreme = 10.0f;     // a percent against a highest or lowest close of 0
+constexpr int16_t kFlatRange = 1000;    // the range position of a flat range
+constexpr float kNoBreakout = -1;       // a channel without any breakout
+constexpr float kNoEarlierAverage = 0;  // a percent against the average of two days before
 
 const char* const kColumnFields[] = {"roc_w",
                                      "ma_w",
@@ -102,7 +129,7 @@ void addColumnValues(Row& row, const CellResults& cell, const std::string& signa
     row.add(cell.stoc_diff);
     row.add(cell.mfi);
     row.add(cell.mfi_diff);
-    row.add(cell.channel_state_col);
+    row.addUnless(cell.channel_state_col, kNoBreakout);
 }
 
 void addSymbolValues(Row& row, const SymbolResults& symbol) {
@@ -112,19 +139,19 @@ void addSymbolValues(Row& row, const SymbolResults& symbol) {
     row.add(symbol.last_volume);
     row.add(symbol.avg_volume);
     row.add(symbol.range_bars);
-    row.add(symbol.hh_pct);
-    row.add(symbol.ll_pct);
-    row.add(symbol.range_pos);
+    row.addUnless(symbol.hh_pct, kNoExtreme);
+    row.addUnless(symbol.ll_pct, kNoExtreme);
+    row.addUnless(symbol.range_pos, kFlatRange);
     row.add(symbol.bars_since_hh);
     row.add(symbol.bars_since_ll);
-    row.add(symbol.hh_date);
-    row.add(symbol.ll_date);
+    row.addDate(symbol.hh_date, symbol.hh_pct != kNoExtreme);
+    row.addDate(symbol.ll_date, symbol.ll_pct != kNoExtreme);
     row.add(symbol.rsi_signal);
     row.add(symbol.rsi_diff);
     row.add(symbol.macd_pct);
     row.add(symbol.macd_dir);
-    row.add(symbol.channel_state_a);
-    row.add(symbol.channel_state_b);
+    row.addUnless(symbol.channel_state_a, kNoBreakout);
+    row.addUnless(symbol.channel_state_b, kNoBreakout);
     row.add(symbol.ts_side);
     row.add(symbol.ts_stop);
     row.add(symbol.ts_total);
@@ -133,11 +160,25 @@ void addSymbolValues(Row& row, const SymbolResults& symbol) {
     row.add(symbol.ts_delta);
     row.add(symbol.ts_run_pct);
     for (int k = 1; k <= 8; ++k)
-        row.add(symbol.ma_pct[k]);
+        row.addUnless(symbol.ma_pct[k], kNoAverage);
     for (int k = 1; k <= 6; ++k)
-        row.add(symbol.bb_pct[k]);
-    for (int k = 1; k <= 6; ++k)
-        row.add(symbol.bb_pct_prev[k]);
+        row.addUnless(symbol.bb_pct[k], kNoAverage);
+    for (int k = 1; k <= 6; ++k) {
+        if (symbol.bb_pct[k] == kNoAverage)
+            row.add("");
+        else
+            row.addUnless(symbol.bb_pct_prev[k], kNoEarlierAverage);
+    }
+}
+
+// The RANK percent of the report for the symbol at the next ranked position; empty where
+// the report shows "--".
+std::string rankPercentText(ReportLayout& layout, const std::string& signal_text) {
+    ReportOut out;
+    writeRankPercent(out, layout, signal_text);
+    size_t first = out.text.find_first_not_of(' ');
+    std::string text = first == std::string::npos ? "" : out.text.substr(first);
+    return text == "--" ? "" : text;
 }
 
 }  // namespace
@@ -146,7 +187,8 @@ namespace {
 
 Row headerRow() {
     Row header;
-    for (const char* name : {"symbol", "description", "category", "rank", "column", "label"})
+    for (const char* name : {"run", "data_date", "symbol", "description", "category", "rank",
+                             "rank_pct", "column", "label"})
         header.add(name);
     for (const char* name : kColumnFields)
         header.add(name);
@@ -161,13 +203,24 @@ Row headerRow() {
     return header;
 }
 
-// The row of the symbol in `slot`, ranked `rank`, for its column `col`.
-Row valueRow(const RunTables& tables, int rank, int16_t slot, int col) {
+// What every row of a ranked symbol starts with besides its own texts.
+struct RowPlace {
+    const std::string& run_name;
+    const std::string& data_date;
+    int rank;
+    const std::string& rank_pct;
+};
+
+// The row of the symbol in `slot` at its place in the ranking, for its column `col`.
+Row valueRow(const RunTables& tables, const RowPlace& place, int16_t slot, int col) {
     Row row;
+    row.add(place.run_name);
+    row.add(place.data_date);
     row.add(tables.symbol_text.at(slot, 1));
     row.add(tables.symbol_text.at(slot, 2));
     row.add(tables.symbol_text.at(slot, 3));
-    row.add(rank);
+    row.add(place.rank);
+    row.add(place.rank_pct);
     row.add(col);
     row.add(tables.col_label_tab[col + 3]);
     addColumnValues(row, tables.cells.at(slot, col), tables.symbol_text.at(slot, col + 3));
@@ -187,10 +240,16 @@ void writeExport(ReportOut& out, const RunState& state, const IndicatorSettings&
     writeRow(out, headerRow());
     int processed = state.sym - 1;
     int active = activeColumnCount(settings);
+    const std::string& run_name = state.symdir_titles[state.symdir_choice];
+    const std::string data_date = isoDateText(state.latest_date_text);
+    ReportLayout layout;
+    layout.signal_total = signalTotal(state, settings);
     for (int rank = 1; rank <= processed; ++rank) {
         int16_t slot = tables.symbols[rank].sort_index;
+        std::string rank_pct =
+            rankPercentText(layout, tables.symbol_text.at(slot, state.sort_column + 3));
         for (int col = 1; col <= active; ++col)
-            writeRow(out, valueRow(tables, rank, slot, col));
+            writeRow(out, valueRow(tables, {run_name, data_date, rank, rank_pct}, slot, col));
     }
 }
 
@@ -202,16 +261,5 @@ std::string exportText(const RunState& state, const IndicatorSettings& settings,
 }
 
 std::string exportFileName(const std::string& report_name) {
-    size_t dot = report_name.rfind('.');
-    std::string stem =
-        dot == std::string::npos || dot == 0 ? report_name : report_name.substr(0, dot);
-    std::string name = stem + ".csv";
-    // A report that is itself named .csv keeps its name: the export goes beside it.
-    auto upper = [](std::string text) {
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        return text;
-    };
-    if (upper(name) == upper(report_name)) name = report_name + ".csv";
-    return name;
+    return companionFileName(report_name, "csv");
 }

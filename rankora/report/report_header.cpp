@@ -70,10 +70,7 @@ void writeSortColumnLine(ReportOut& out, ReportLayout& layout, const RunState& r
         skipThenNextBlock(out, layout, 35);
         writeText(out, " SORTED");
     } else {
-        int index = run.sort_column + 3;
-        writeText(out, multiplierText(layout, tables, index));
-        writeText(out, ", ");
-        writeText(out, tables.col_label_tab[index]);
+        writeText(out, sortedColumnText(layout, run, settings, tables));
         tabTo(out, layout.first_block_tab);
         layout.column_tab = layout.first_block_tab;
         for (int c = 1; c <= layout.column_count; ++c) {
@@ -210,6 +207,19 @@ std::string sortedLabel(const IndicatorSettings& settings, int16_t sort_type) {
     }
 }
 
+std::string sortedColumnText(ReportLayout& layout, const RunState& run,
+                             const IndicatorSettings& settings, const RunTables& tables) {
+    if (run.sort_type == 12 || run.sort_type == 13) return "TRAILING STOP";
+    if (run.sort_type == 14) return rsiPeriodsText(settings);
+    int index = run.sort_column + 3;
+    return multiplierText(layout, tables, index) + ", " + tables.col_label_tab[index];
+}
+
+int16_t signalTotal(const RunState& run, const IndicatorSettings& settings) {
+    const ColumnSpec& sorted = settings.columns[run.sort_column];
+    return checked16(int(sorted.excluded_count) + sorted.sell_count + sorted.buy_count);
+}
+
 int16_t markedRow(int16_t sort_type) {
     // Sort types 1 to 15 in order; 12 to 14 mark no row.
     static constexpr int16_t kRows[] = {0, 1, 2, 2, 4, 4, 5, 7, 8, 9, 11, 3, 0, 0, 0, 10};
@@ -234,9 +244,7 @@ void writeReportHeader(ReportOut& out, ReportLayout& layout, const RunState& run
     writeRuleLine(out, layout);
 
     layout.first_block_tab = 41;
-    const ColumnSpec& sorted = settings.columns[run.sort_column];
-    layout.signal_total =
-        checked16(int(sorted.excluded_count) + sorted.sell_count + sorted.buy_count);
+    layout.signal_total = signalTotal(run, settings);
     layout.rank_counter = 0;
     layout.old_count = 0;
     layout.group_count = 0;

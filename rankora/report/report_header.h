@@ -16,6 +16,15 @@ std::string averagingDaysText(int16_t avg_days);
 // The text naming a sort type after " SORTED USING: ".
 std::string sortedLabel(const IndicatorSettings& settings, int16_t sort_type);
 
+// The text naming the sort column after " SORTED COLUMN: ": "TRAILING STOP" or the RSI
+// periods for the sort types that rank on them, otherwise the column's multiplier text and
+// its label.
+std::string sortedColumnText(ReportLayout& layout, const RunState& run,
+                             const IndicatorSettings& settings, const RunTables& tables);
+
+// The number of symbols that RANK counts: those with a signal in the sort column.
+int16_t signalTotal(const RunState& run, const IndicatorSettings& settings);
+
 // The row of each symbol group whose TYPE field is marked for a sort type (0: none).
 int16_t markedRow(int16_t sort_type);
 

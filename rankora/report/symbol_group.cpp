@@ -60,7 +60,7 @@ void writeLeftPart(ReportOut& out, ReportLayout& layout, int16_t row, const Fiel
             break;
         case 3:
             writeText(out, "CLOSE= ");
-            writeFittedSigned(out, symbol.last_close, 2, 0);
+            writeLastClose(out, symbol);
             break;
         case 4:
             writeText(out, "VOL= ");
@@ -127,6 +127,10 @@ void writeVolumeText(ReportOut& out, float volume) {
     }
     writeFittedSigned(out, amount, 3, 0);
     writeText(out, unit);
+}
+
+void writeLastClose(ReportOut& out, const SymbolResults& symbol) {
+    writeFittedSigned(out, symbol.last_close, 2, 0);
 }
 
 void writeRankPercent(ReportOut& out, ReportLayout& layout, const std::string& signal_text) {

@@ -13,6 +13,9 @@
 // three decimals.
 void writeVolumeText(ReportOut& out, float volume);
 
+// The last close with two decimals, as row 3 shows it after "CLOSE= ".
+void writeLastClose(ReportOut& out, const SymbolResults& symbol);
+
 // The RANK field of row 1: for a symbol with a signal text in the sort column, its place
 // among the signal_total symbols with signals as a percent from 100 down to 0 (100 when
 // only one symbol counts); "  --" for a symbol without one, which is not counted.

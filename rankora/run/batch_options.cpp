@@ -55,7 +55,7 @@ int jobsOption(const std::string& value) {
 }  // namespace
 
 CommandLine readRankoraCommandLine(int argc, const char* const* argv) {
-    return readCommandLine(argc, argv, {"--no-pace", "--quiet", "--export"},
+    return readCommandLine(argc, argv, {"--no-pace", "--quiet", "--export", "--html"},
                            {"--data", "--settings", "--sort-column", "--sort-type", "--report",
                             "--end-date", "--jobs"},
                            0);
@@ -65,6 +65,7 @@ BatchOptions parseRunOptions(const CommandLine& line) {
     BatchOptions options;
     options.quiet = hasOption(line, "--quiet");
     options.export_csv = hasOption(line, "--export");
+    options.html_page = hasOption(line, "--html");
     options.no_pace = hasOption(line, "--no-pace");
     const std::string* data = optionValue(line, "--data");
     const std::string* settings = optionValue(line, "--settings");
@@ -173,6 +174,7 @@ std::string runOptionsUsage() {
                "A run without questions (for scripts and nightly runs):\n"
                "  rankora --data NAME --settings FILE [--sort-column N] [--sort-type N]\n"
                "          [--report NAME] [--end-date MM/DD/YYYY] [--quiet] [--export]\n"
+               "          [--html]\n"
                "  --data NAME          the data directory (or its symbol list) of SYMDIR.DAT\n"
                "  --settings FILE      the settings file of INDSETMN.DAT\n"
                "  --sort-column N      the rank sort column (default: the catalog's column)\n"
@@ -181,9 +183,11 @@ std::string runOptionsUsage() {
                "  --end-date DATE      the last day to load (default: the newest price date)\n"
                "  --quiet              no detail lines on the screen\n"
                "  --export             also write OUT/<report name>.csv with every value\n"
+               "  --html               also write OUT/<report name>.html, a page with a sortable\n"
+               "                       table and a chart per symbol\n"
                "An option left out takes the value the dialogue offers in brackets; every option\n"
-               "also takes the form --option=VALUE. --export alone keeps the dialogue and adds\n"
-               "the CSV file to every run.\n"
+               "also takes the form --option=VALUE. --export and --html alone keep the dialogue\n"
+               "and add their file to every run.\n"
                "\n"
                "Sort types:\n") +
            sortTypeList();

@@ -16,6 +16,7 @@ struct BatchOptions {
     std::optional<std::string> sort_column, sort_type, report, end_date;
     bool quiet = false;       // no detail lines, whatever the settings file says
     bool export_csv = false;  // every run also writes its values as CSV
+    bool html_page = false;   // every run also writes its page (HTML)
     bool no_pace = false;     // no pause between progress lines
     int jobs = 0;             // threads that compute symbols; 0: one per core
 };

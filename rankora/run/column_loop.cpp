@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rankora/indicators/average_track.h"
+#include "rankora/indicators/chart_bars.h"
 #include "rankora/indicators/close_range.h"
 #include "rankora/indicators/dmi_column.h"
 #include "rankora/indicators/efficiency_ratio.h"
@@ -103,5 +104,13 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
             storeSnapshot(tables, sym, computeSnapshot(history, settings));
         }
     }
-    storeTrailingStop(tables, sym, computeTrailingStop(out, history, settings));
+    // A run that writes its page keeps the symbol's chart while its history is loaded.
+    const bool chart = keepsCharts(tables);
+    StopTrail trail;
+    trail.first_bar = firstChartBar(history);
+    storeTrailingStop(tables, sym,
+                      computeTrailingStop(out, history, settings, chart ? &trail : nullptr));
+    if (chart)
+        storeChartBars(tables, sym,
+                       computeChartBars(history, settings, tables.chart_column, trail));
 }

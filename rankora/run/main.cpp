@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kUsage = std::string(R"(Usage: rankora [--no-pace] [--export] [--jobs N]
+const std::string kUsage = std::string(R"(Usage: rankora [--no-pace] [--export] [--html] [--jobs N]
        rankora --data NAME --settings FILE [options of a run without questions]
        rankora --help | --version
 
@@ -32,6 +32,8 @@ Options:
   --no-pace   no pause between progress lines (at a terminal any key but Q
               pressed during a run skips the pauses for the rest of that run)
   --export    every run also writes OUT/<report name>.csv with every value
+  --html      every run also writes OUT/<report name>.html, a page to sort,
+              filter and chart the ranking in a browser
   --jobs N    N threads read the price files and compute the symbols (default:
               one per core); the results are the same for every N
   -h, --help  show this text and end
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     ProgramMemory memory;
     memory.force_quiet = options.quiet;
     memory.export_csv = options.export_csv;
+    memory.html_page = options.html_page;
     memory.jobs = options.jobs;
     std::unique_ptr<platform::Console> console = platform::openTerminalConsole(answers);
     return runOn(*console, memory, options.batch);

@@ -12,6 +12,7 @@
 #include "rankora/run/column_loop.h"
 #include "rankora/run/open_guard.h"
 #include "rankora/run/run_outputs.h"
+#include "rankora/run/run_page.h"
 #include "rankora/run/settings_file.h"
 #include "rankora/run/symbol_loop.h"
 
@@ -31,6 +32,7 @@ void runOnce(ConsoleOut& out, ProgramMemory& memory, Run& run) {
     reportNameQuestion(out, state);
     lineEnd(out);
     checkRunOutputs(state, memory);
+    if (memory.html_page) keepRunCharts(run.tables, state);
 
     const int jobs = jobsOf(memory.jobs);
     preScan(out, memory, state, jobs);

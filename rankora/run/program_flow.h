@@ -18,6 +18,7 @@ struct ProgramMemory {
     std::string csv_end_date_text;
     bool force_quiet = false;  // no detail lines, whatever the settings file says
     bool export_csv = false;   // every run also writes its values as CSV beside the report
+    bool html_page = false;    // every run also writes its page (HTML) beside the report
     int jobs = 0;              // threads that compute symbols; 0: one per core
 };
 

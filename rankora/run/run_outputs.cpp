@@ -7,6 +7,7 @@
 #include "common/text_out.h"
 #include "platform/files.h"
 #include "rankora/report/export_csv.h"
+#include "rankora/report/page_html.h"
 #include "rankora/report/ranking.h"
 #include "rankora/report/report_writer.h"
 #include "rankora/run/program_flow.h"
@@ -39,6 +40,7 @@ struct RunOutput {
 const RunOutput kRunOutputs[] = {
     {"REPORT FILE", nullptr, reportFileName, writeReportFile},
     {"EXPORT FILE", &ProgramMemory::export_csv, exportFileName, writeExport},
+    {"PAGE FILE", &ProgramMemory::html_page, pageFileName, writePage},
 };
 
 bool isWanted(const RunOutput& output, const ProgramMemory& memory) {

@@ -1,9 +1,9 @@
-// The files a run writes into OUT: the report, and the export when the program was asked for
-// it. They stand or fall together: their names are checked before the first price file is
-// read, each is written into a temporary file in OUT as it is formed, and only when all are
-// complete do they take their places, holding OUT's lock file so that two runs into the same
-// OUT take turns. A failure before that ends the program with a message naming the file and
-// leaves every earlier file as it was.
+// The files a run writes into OUT: the report, and the export and the page when the program
+// was asked for them. They stand or fall together: their names are checked before the first
+// price file is read, each is written into a temporary file in OUT as it is formed, and only
+// when all are complete do they take their places, holding OUT's lock file so that two runs
+// into the same OUT take turns. A failure before that ends the program with a message naming
+// the file and leaves every earlier file as it was.
 #pragma once
 
 #include "rankora/tables/run_state.h"

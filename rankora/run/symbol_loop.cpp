@@ -181,6 +181,8 @@ void symbolsAhead(ConsoleOut& out, Run& run, ListAhead& ahead, int jobs) {
     files.data_dir = state.data_dir;
     files.end_date = state.end_date;
     files.settings_file = state.settings_file;
+    files.sort_column = state.sort_column;
+    files.keep_charts = state.keep_charts;
     Pool pool(jobs, [&files](AheadSymbol& symbol) {
         computeSymbolKept(symbol.work, files, *symbol.in_force, 0, true);
     });

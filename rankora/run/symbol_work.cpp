@@ -1,8 +1,11 @@
 #include "rankora/run/symbol_work.h"
 
+#include <utility>
+
 #include "common/arith.h"
 #include "common/fatal.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/chart_bars.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
 #include "rankora/tables/finite_results.h"
@@ -151,6 +154,11 @@ void computeSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state,
         work.settings = in_force;
         clearTallies(work.settings);
         sizeRunTables(work.row, work.settings, 1);
+        // A run that writes its page keeps the symbol's chart bars with its row.
+        if (state.keep_charts) {
+            work.row.charts.size(1);
+            work.row.chart_column = state.sort_column;
+        }
         work.row.symbol_text.at(1, 1) = work.record.symb;
         work.row.symbol_text.at(1, 2) = work.record.description;
         work.row.symbol_text.at(1, 3) = work.record.category;
@@ -195,6 +203,8 @@ void storeValues(Run& run, SymbolWork& work) {
     for (int k = 1; k < work.row.symbol_text.columns; ++k)
         tables.symbol_text.at(sym, k) = work.row.symbol_text.at(1, k);
     tables.symbols[sym] = work.row.symbols[1];
+    if (keepsCharts(tables) && keepsCharts(work.row))
+        tables.charts[sym] = std::move(work.row.charts[1]);
     for (int col = 0; col < work.row.cells.columns; ++col)
         tables.cells.at(sym, col) = work.row.cells.at(1, col);
     for (int i = 1; i < work.row.not_included_next; ++i) {

@@ -24,6 +24,7 @@ struct RunState {
     float latest_date = 0;
     std::string latest_date_text;
     std::string csv_end_date_text;
+    bool keep_charts = false;  // the run keeps its symbols' chart bars for its page
     int16_t ts_long_count = 0;
     int16_t ts_short_count = 0;
 };

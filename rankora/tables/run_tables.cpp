@@ -31,6 +31,8 @@ void sizeRunTables(RunTables& tables, IndicatorSettings& settings, int16_t symbo
     tables.col_multiplier_tab.size(columns + 4);
     tables.not_included = {};
     tables.not_included_next = 1;
+    tables.charts = {};
+    tables.chart_column = 0;
     // The column records of the settings file, already read, stay.
     if (settings.columns.upper() != columns) settings.columns.size(columns);
 }

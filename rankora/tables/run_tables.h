@@ -187,6 +187,22 @@ struct SymbolResults {
     int16_t sort_index = 0;
 };
 
+// The last bars of a symbol as its chart on the run's page shows them, oldest first. A value
+// that does not exist at a bar (an average or a channel before enough bars, a stop before
+// the walk reaches the bar) is 0.
+struct ChartBars {
+    std::string dates;  // YYYY-MM-DD of every bar, one after the other
+    std::vector<float> close;
+    std::vector<float> average;       // the sort column's daily moving average
+    std::vector<float> stop;          // the trailing-stop level
+    std::vector<int8_t> long_side;    // 1 where the stop is on the LONG side
+    std::vector<float> channel_high;  // channel A
+    std::vector<float> channel_low;
+};
+
+// The most bars a chart keeps.
+constexpr int kChartBars = 250;
+
 // The tables of one run, sized when the settings file has been read.
 struct RunTables {
     // symbol_text(sym, 1..3): SYMB, DESCRIPTION, CATEGORY; (sym, col + 3): signal text.
@@ -201,6 +217,10 @@ struct RunTables {
     // Distinct categories of excluded symbols, slots 1 to 7.
     FixedList<std::string, 8> not_included;
     int16_t not_included_next = 1;
+    // The chart bars of every symbol, 0 to symbol_count; sized only for a run that writes
+    // its page, and empty otherwise. The charts show the average of column chart_column.
+    Table<ChartBars> charts;
+    int16_t chart_column = 0;
 };
 
 // The bytes the per-symbol, per-column and label tables take for symbol_count symbols and

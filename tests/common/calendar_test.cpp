@@ -214,4 +214,20 @@ TEST(CalendarDate, ADayOfTheCalendarWrittenMonthDayYear) {
     }
 }
 
+// The export and the page write dates as YYYY-MM-DD, from the texts the reader and the date
+// numbers give.
+TEST(IsoDate, FromTheDateTextsOfTheProgram) {
+    const struct {
+        const char* text;
+        const char* iso;
+    } cases[] = {
+        {"11/20/2026", "2026-11-20"}, {"01/05/987", "0987-01-05"}, {"02/29/2024", "2024-02-29"},
+        {"00/00/2026", "2026-00-00"}, {"1/5/2026", "1/5/2026"},    {"", ""},
+        {"11/20/20x6", "11/20/20x6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isoDateText(c.text), c.iso) << c.text;
+    EXPECT_EQ(isoDateText(dateTextOfNumber(2026 + 307.0 / 366)), "2026-11-03");
+}
+
 }  // namespace

@@ -285,6 +285,8 @@ TEST_F(ConsoleColours, ValueColourFallsBelowTheReferenceAndIsNormalForZero) {
         console.colours.clear();
         valueColour(out, c.value, c.reference);
         EXPECT_EQ(console.colours, c.colours) << c.value << " against " << c.reference;
+        // The page colours a value as the console is left.
+        EXPECT_EQ(valueRole(c.value, c.reference), c.colours.back()) << c.value;
     }
 }
 

@@ -457,3 +457,47 @@ TEST(TrailingStopLine, WrittenUnlessQuiet) {
 }
 
 }  // namespace
+
+// The levels the walk leaves for a chart: below the best close by the stop on the LONG
+// side, above it on the SHRT side, from the trail's first bar on; the result is the same
+// with and without the trail.
+TEST(TrailingStopTrail, LevelsAndSidesOfTheVisitedBars) {
+    // The walk of OutputsOfALongAndAShortPhase: LONG from bar 29 (best 110 at bar 30), SHRT
+    // from bar 32 at 88 (best 80 at bar 34), LONG again from bar 35 at 100.
+    std::vector<float> values = after(28, 100, {100, 110, 89, 88, 100, 80, 100, 90});
+    const struct {
+        int16_t first_bar;
+        std::vector<int16_t> bars;
+        std::vector<float> levels;
+        std::string sides;
+    } cases[] = {
+        {1, {29, 30, 31, 32, 33, 34, 35, 36}, {80, 88, 88, 110, 110, 100, 80, 80}, "LLLSSSLL"},
+        {34, {34, 35, 36}, {100, 80, 80}, "SLL"},
+        {37, {}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first_bar);
+        Stop plain(stopSettings("FIX", 25, 1, 1, 0));
+        Stop traced(stopSettings("FIX", 25, 1, 1, 0));
+        StopTrail trail;
+        trail.first_bar = c.first_bar;
+        TrailingStopResult without = plain.compute(smoothedHistory(values));
+        TrailingStopResult with =
+            computeTrailingStop(traced.out, smoothedHistory(values), traced.settings, &trail);
+        EXPECT_EQ(trail.bar, c.bars);
+        ASSERT_EQ(trail.level.size(), c.levels.size());
+        for (size_t i = 0; i < c.levels.size(); ++i)
+            EXPECT_FLOAT_EQ(trail.level[i], c.levels[i]) << trail.bar[i];
+        std::string sides;
+        for (int8_t side : trail.long_side)
+            sides += side ? 'L' : 'S';
+        EXPECT_EQ(sides, c.sides);
+        EXPECT_EQ(with.side, without.side);
+        EXPECT_EQ(with.anchor, without.anchor);
+        EXPECT_EQ(with.reference, without.reference);
+        EXPECT_EQ(with.stop, without.stop);
+        EXPECT_EQ(with.total, without.total);
+        EXPECT_EQ(with.delta, without.delta);
+        EXPECT_EQ(with.turn_bars, without.turn_bars);
+    }
+}

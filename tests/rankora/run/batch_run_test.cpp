@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/calendar.h"
 #include "common/number_text.h"
 #include "common/text_out.h"
 #include "rankora/report/column_cells.h"
@@ -19,6 +21,7 @@
 #include "rankora/report/symbol_group.h"
 #include "rankora/run/batch_options.h"
 #include "rankora/run/settings_file.h"
+#include "tests/support/sample_dir.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,14 +42,6 @@ Finished runRankora(const std::string& arguments, const std::string& input = "")
     finished.out = readFile("stdout.txt");
     finished.err = readFile("stderr.txt");
     return finished;
-}
-
-void copySample() {
-    std::filesystem::copy(std::string(SOURCE_DIR) + "/example", ".",
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all("OUT");
-    std::filesystem::create_directory("OUT");
 }
 
 int filesInOut() {
@@ -101,19 +96,21 @@ TEST(BatchRun, LeftOutOptionsTakeTheOfferedValuesAndQuietDropsTheDetailLines) {
     EXPECT_NE(batch.out.find(" MCRO, MICROLITH MINING\n"), std::string::npos) << batch.out;
 }
 
-// The program itself with one thread and with several: the same screen, report and export.
+// The program itself with one thread and with several: the same screen, report, export and
+// page.
 TEST(BatchRun, EveryJobCountMakesTheSameRun) {
     TempDir dir;
     copySample();
     Finished one = runRankora(
-        "--data STOCKS --settings INDFULL.DAT --report ONE.TXT --export "
+        "--data STOCKS --settings INDFULL.DAT --report ONE.TXT --export --html "
         "--jobs 1");
     ASSERT_EQ(one.status, 0) << one.out << one.err;
     for (const char* jobs : {"2", "5"}) {
         SCOPED_TRACE(jobs);
-        Finished more =
-            runRankora("--data STOCKS --settings INDFULL.DAT --report MORE.TXT --export --jobs " +
-                       std::string(jobs));
+        Finished more = runRankora(
+            "--data STOCKS --settings INDFULL.DAT --report MORE.TXT --export --html "
+            "--jobs " +
+            std::string(jobs));
         ASSERT_EQ(more.status, 0) << more.out << more.err;
         std::string screen = one.out;
         for (size_t at = screen.find("ONE."); at != std::string::npos; at = screen.find("ONE.", at))
@@ -121,6 +118,13 @@ TEST(BatchRun, EveryJobCountMakesTheSameRun) {
         EXPECT_EQ(more.out, screen);
         EXPECT_EQ(readFile("OUT/MORE.TXT"), readFile("OUT/ONE.TXT"));
         EXPECT_EQ(readFile("OUT/MORE.csv"), readFile("OUT/ONE.csv"));
+        // The page names its report; the charts are there with either count.
+        std::string page = readFile("OUT/ONE.html");
+        for (size_t at = page.find("ONE.TXT"); at != std::string::npos;
+             at = page.find("ONE.TXT", at))
+            page.replace(at, 7, "MORE.TXT");
+        EXPECT_TRUE(readFile("OUT/MORE.html") == page) << "the pages differ";
+        EXPECT_NE(page.find("<script id=\"chart-data\""), std::string::npos);
     }
 }
 
@@ -261,15 +265,11 @@ std::vector<std::vector<std::string>> readCsv(const std::string& text) {
     return rows;
 }
 
-std::vector<std::string> reportLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
+// The precise date number of a YYYY-MM-DD date of the export; 0 for an empty field.
+double isoDateNumber(const std::string& iso) {
+    if (iso.empty()) return 0;
+    EXPECT_EQ(iso.size(), 10u) << iso;
+    return dateNumberDouble(iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4));
 }
 
 // An export read back: its header and rows, with the values of a row by column name.
@@ -296,6 +296,10 @@ struct ExportTable {
     float single(size_t row, const std::string& name) const {
         return float(std::strtod(text(row, name).c_str(), nullptr));
     }
+    // A value whose empty field stands for the marker the report reads as "no value".
+    float single(size_t row, const std::string& name, float no_value) const {
+        return text(row, name).empty() ? no_value : single(row, name);
+    }
     double precise(size_t row, const std::string& name) const {
         return std::strtod(text(row, name).c_str(), nullptr);
     }
@@ -310,7 +314,7 @@ TEST(BatchRun, TheExportHoldsEveryCellValueThatTheReportPrints) {
     Finished run = runRankora("--data STOCKS --settings INDPART.DAT --export --report R.TXT");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExportTable csv(readFile("OUT/R.csv"));
-    std::vector<std::string> report = reportLines(readFile("OUT/R.TXT"));
+    std::vector<std::string> report = textLines(readFile("OUT/R.TXT"));
     ASSERT_FALSE(csv.rows.empty());
     int rows_checked = 0;
     for (size_t i = 0; i < csv.rows.size(); ++i) {
@@ -338,7 +342,7 @@ TEST(BatchRun, TheExportHoldsEveryCellValueThatTheReportPrints) {
         cell.stoc_diff = csv.single(i, "stoc_diff");
         cell.mfi = csv.single(i, "mfi");
         cell.mfi_diff = csv.single(i, "mfi_diff");
-        cell.channel_state_col = csv.single(i, "channel_state");
+        cell.channel_state_col = csv.single(i, "channel_state", -1);
         int rank = csv.count(i, "rank");
         int col = csv.count(i, "column");
         size_t first = size_t(7 + 12 * (rank - 1));
@@ -388,19 +392,19 @@ TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
         symbol.last_volume = csv.single(i, "last_volume");
         symbol.avg_volume = csv.single(i, "avg_volume");
         symbol.range_bars = csv.count(i, "range_bars");
-        symbol.hh_pct = csv.single(i, "hh_pct");
-        symbol.ll_pct = csv.single(i, "ll_pct");
-        symbol.range_pos = csv.count(i, "range_pos");
+        symbol.hh_pct = csv.single(i, "hh_pct", 10.0f);
+        symbol.ll_pct = csv.single(i, "ll_pct", 10.0f);
+        symbol.range_pos = int16_t(csv.single(i, "range_pos", 1000));
         symbol.bars_since_hh = csv.count(i, "bars_since_hh");
         symbol.bars_since_ll = csv.count(i, "bars_since_ll");
-        symbol.hh_date = csv.precise(i, "hh_date");
-        symbol.ll_date = csv.precise(i, "ll_date");
+        symbol.hh_date = isoDateNumber(csv.text(i, "hh_date"));
+        symbol.ll_date = isoDateNumber(csv.text(i, "ll_date"));
         symbol.rsi_signal = csv.single(i, "rsi_signal");
         symbol.rsi_diff = csv.single(i, "rsi_signal_diff");
         symbol.macd_pct = csv.single(i, "macd_pct");
         symbol.macd_dir = csv.count(i, "macd_pct_dir");
-        symbol.channel_state_a = csv.single(i, "channel_state_a");
-        symbol.channel_state_b = csv.single(i, "channel_state_b");
+        symbol.channel_state_a = csv.single(i, "channel_state_a", -1);
+        symbol.channel_state_b = csv.single(i, "channel_state_b", -1);
         symbol.ts_side = csv.text(i, "ts_side");
         symbol.ts_stop = csv.single(i, "ts_stop");
         symbol.ts_total = csv.single(i, "ts_total");
@@ -409,10 +413,10 @@ TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
         symbol.ts_delta = csv.single(i, "ts_delta");
         symbol.ts_run_pct = csv.single(i, "ts_run_pct");
         for (int k = 1; k <= 8; ++k)
-            symbol.ma_pct[k] = csv.single(i, "ma_pct_" + std::to_string(k));
+            symbol.ma_pct[k] = csv.single(i, "ma_pct_" + std::to_string(k), -1000);
         for (int k = 1; k <= 6; ++k) {
-            symbol.bb_pct[k] = csv.single(i, "bb_pct_" + std::to_string(k));
-            symbol.bb_pct_prev[k] = csv.single(i, "bb_pct_prev_" + std::to_string(k));
+            symbol.bb_pct[k] = csv.single(i, "bb_pct_" + std::to_string(k), -1000);
+            symbol.bb_pct_prev[k] = csv.single(i, "bb_pct_prev_" + std::to_string(k), 0);
         }
 
         // The group of the symbol: from its first row to the next group's.
@@ -466,6 +470,66 @@ TEST(BatchRun, TheExportHoldsEverySymbolValueThatTheReportPrints) {
         }
     }
     EXPECT_GT(checked, 14 * 20);
+}
+
+// Each row names the run and its data date, holds the report's RANK beside the rank
+// position, writes dates as YYYY-MM-DD and leaves a value the report shows as "no value"
+// empty: every marker the results carry for it (-1000, 1000, 10 against a zero extreme, -1
+// for no breakout) is gone. The sample's short histories give such values in each kind.
+TEST(BatchRun, TheExportNamesTheRunAndLeavesNoValuesEmpty) {
+    TempDir dir;
+    copySample();
+    Finished run = runRankora("--data STOCKS --settings INDFULL.DAT --export --report R.TXT");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ExportTable csv(readFile("OUT/R.csv"));
+    std::vector<std::string> report = textLines(readFile("OUT/R.TXT"));
+    ASSERT_GT(report.size(), 5u);
+    ASSERT_EQ(report[4].substr(0, 17), " DATA: 11/20/2026");
+
+    auto isDate = [](const std::string& text) {
+        if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+        for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    struct Marker {
+        const char* prefix;  // the columns whose name starts so
+        const char* no_value;
+    };
+    const Marker markers[] = {{"ma_pct_", "-1000"}, {"bb_pct_", "-1000"}, {"range_pos", "1000"},
+                              {"hh_pct", "10"},     {"ll_pct", "10"},     {"channel_state", "-1"},
+                              {"bb_pct_prev_", "0"}};
+    std::set<std::string> emptied;
+    for (size_t i = 0; i < csv.rows.size(); ++i) {
+        SCOPED_TRACE(csv.text(i, "symbol") + " column " + csv.text(i, "column"));
+        EXPECT_EQ(csv.text(i, "run"), "US STOCKS");
+        EXPECT_EQ(csv.text(i, "data_date"), "2026-11-20");
+        for (const char* name : {"hh_date", "ll_date"})
+            EXPECT_TRUE(csv.text(i, name).empty() || isDate(csv.text(i, name))) << name;
+
+        // Row 1 of the symbol's group (6 columns make groups of more than 12 lines).
+        const std::string& symb = csv.text(i, "symbol");
+        size_t first = 7;
+        while (first < report.size() && report[first].substr(1, symb.size() + 1) != symb + " ")
+            ++first;
+        ASSERT_LT(first, report.size());
+        std::string rank = report[first].substr(34, 4);
+        rank.erase(0, rank.find_first_not_of(' '));
+        EXPECT_EQ(csv.text(i, "rank_pct"), rank == "--" ? "" : rank);
+
+        for (size_t c = 0; c < csv.header.size(); ++c) {
+            const std::string& name = csv.header[c];
+            for (const Marker& marker : markers) {
+                if (name.rfind(marker.prefix, 0) != 0) continue;
+                EXPECT_NE(csv.rows[i][c], marker.no_value) << name;
+                if (csv.rows[i][c].empty()) emptied.insert(marker.prefix);
+            }
+        }
+    }
+    // The sample holds symbols whose values are missing in every one of these kinds.
+    for (const char* kind : {"ma_pct_", "bb_pct_", "channel_state", "bb_pct_prev_"})
+        EXPECT_EQ(emptied.count(kind), 1u) << kind;
+    EXPECT_FALSE(csv.rows.empty());
 }
 
 // Texts with a comma or a double quote are quoted, their quotes doubled: a spreadsheet reads
@@ -569,7 +633,8 @@ TEST(BatchRun, ExportAloneKeepsTheDialogue) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(fileExists("OUT/01010101.TXT"));
     std::string csv = readFile("OUT/01010101.csv");
-    EXPECT_EQ(csv.rfind("symbol,description,category,rank,column,label,", 0), 0u);
+    EXPECT_EQ(csv.rfind("run,data_date,symbol,description,category,rank,rank_pct,column,label,", 0),
+              0u);
 }
 
 TEST(BatchRun, JobsAloneKeepTheDialogue) {

@@ -1,6 +1,6 @@
 // Whole runs made once with the plain kernel forms and once with the fast ones, on generated
-// histories and settings: every table value, the console text, the report and the export must
-// come out with the same bits.
+// histories and settings: every table value, the console text, the report, the export and the
+// page must come out with the same bits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -276,6 +276,7 @@ struct Outcome {
     std::string console;
     std::string report;
     std::string export_text;
+    std::string page;
     std::string tables;
     std::string error;
     bool written_back = false;  // the run changed a setting other than a tally
@@ -296,6 +297,7 @@ Outcome runWith(KernelForm form, int jobs = 1) {
     ConsoleOut out{&console};
     ProgramMemory memory;
     memory.export_csv = true;
+    memory.html_page = true;
     memory.jobs = jobs;
     Run run;
     Outcome outcome;
@@ -308,8 +310,10 @@ Outcome runWith(KernelForm form, int jobs = 1) {
     outcome.console = console.output;
     for (const auto& entry : std::filesystem::directory_iterator("OUT")) {
         std::string name = entry.path().filename().string();
-        std::string& into =
-            entry.path().extension() == ".csv" ? outcome.export_text : outcome.report;
+        std::string extension = entry.path().extension().string();
+        std::string& into = extension == ".csv"    ? outcome.export_text
+                            : extension == ".html" ? outcome.page
+                                                   : outcome.report;
         into += name + "\n" + readFile("OUT/" + name);
     }
     outcome.tables = tableBits(run);
@@ -351,6 +355,7 @@ void expectSameOutcome(const Outcome& plain, const Outcome& fast) {
     EXPECT_EQ(plain.console, fast.console);
     EXPECT_EQ(plain.report, fast.report);
     EXPECT_EQ(plain.export_text, fast.export_text);
+    EXPECT_TRUE(plain.page == fast.page) << "the pages differ";
     EXPECT_EQ(plain.tables, fast.tables);
 }
 

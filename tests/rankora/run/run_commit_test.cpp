@@ -163,6 +163,16 @@ TEST(RunCommit, AFaultLeavesTheEarlierPairAndNoTemporaryFile) {
              fs::create_directory("OUT/R.csv");
          },
          kPairRun, 0, 75, "ERROR #75: PATH/FILE ACCESS ERROR\nEXPORT FILE OUT/R.csv\n", true},
+        {"a directory in the way of the page",
+         [] {
+             putEarlierPair();
+             fs::create_directory("OUT/R.html");
+         },
+         {"--report", "R.TXT", "--export", "--html"},
+         0,
+         75,
+         "ERROR #75: PATH/FILE ACCESS ERROR\nPAGE FILE OUT/R.html\n",
+         true},
         {"an export name too long",
          [&] { writeFile("OUT/" + long_name, kEarlierReport); },
          {"--report", long_name, "--export"},
