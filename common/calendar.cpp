@@ -174,6 +174,24 @@ void applyDatePartsTrace(const DatePartsTrace& trace) {
         if ((trace.set_parts & (1u << k)) != 0) shared_parts.part[k] = trace.parts.part[k];
 }
 
+DatePartsMark markDateParts() {
+    DatePartsMark mark;
+    mark.parts = shared_parts;
+    if (parts_trace != nullptr) {
+        mark.set_parts = parts_trace->set_parts;
+        mark.read_unset = parts_trace->read_unset;
+    }
+    return mark;
+}
+
+void returnToDateParts(const DatePartsMark& mark) {
+    shared_parts = mark.parts;
+    if (parts_trace != nullptr) {
+        parts_trace->set_parts = mark.set_parts;
+        parts_trace->read_unset = mark.read_unset;
+    }
+}
+
 double dayNumber(int16_t year, int16_t month, int16_t day) {
     double y = year;
     double k = intFloor((y - 4 * intFloor(y / 4) + 2) / 3) + 1;

@@ -1,6 +1,7 @@
 // The numeric value of a text, as typed at a prompt or stored in a file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,41 @@
 // converted to the nearest double; a number beyond the range of a double is the fatal
 // error 6 (overflow).
 double numericValue(std::string_view text);
+
+// A number written plainly from `at` on: an optional "-", then 1 to 15 digits with at most one
+// point among or around them. Its value (as numericValue gives it) goes to `value` and `at`
+// is moved past it; false for any other text, and then nothing is changed. The digits as an
+// integer and a power of ten are both exact doubles, so their quotient, rounded once, is the
+// nearest double to the number. A caller that finds the end of its text, or a character that
+// cannot continue a number, right after it has the text's whole value.
+inline bool plainNumber(const char*& at, const char* end, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = at;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    int64_t whole = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p) - unsigned('0');
+        if (digit <= 9) {
+            whole = whole * 10 + int64_t(digit);
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        if (digits > 15) return false;
+    }
+    if (digits == 0) return false;
+    const double magnitude = double(whole) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    at = p;
+    return true;
+}
 
 // The value of a field of a file as numericValue reads it (a field of blanks only, or an empty
 // one, is 0). `numbers` is set to false when the field holds anything else than a number with
