@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/open_guard.h"
 #include "rankora/run/symbol_work.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_load DATA_DIR SYMBOLS [REPEAT]\n");
         return 2;
     }
+    platform::keepFreedMemory();  // as the program does
     std::string dir = argv[1];
     int symbols = std::atoi(argv[2]);
     int repeat = argc > 3 ? std::atoi(argv[3]) : 5;

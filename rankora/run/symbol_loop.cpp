@@ -1,5 +1,6 @@
 #include "rankora/run/symbol_loop.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "common/fatal.h"
 #include "platform/files.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/ahead_pool.h"
 #include "rankora/run/item_reader.h"
@@ -106,10 +108,11 @@ void scanFile(ScanWork& work, const std::string& data_dir, bool traced) {
     work.fault = PriceFault{};
     if (traced) beginDatePartsTrace(work.dates);
     try {
-        // The file's end first: mostly its last lines tell the newest day alone.
+        // The file's end first: mostly its last lines tell the newest day alone (the plain
+        // form reads every file whole).
         bool whole = true;
-        work.open_error =
-            readPriceTextEnd(data_dir, work.symb, kScanBytes, work.text, work.lines, whole);
+        const size_t most = kernelForm() == KernelForm::fast ? kScanBytes : SIZE_MAX;
+        work.open_error = readPriceTextEnd(data_dir, work.symb, most, work.text, work.lines, whole);
         if (work.open_error == 0 && !whole && !newestFromEnd(work))
             work.open_error = readPriceText(data_dir, work.symb, work.text, work.lines);
         // The newest day is the last line that holds anything.
