@@ -141,15 +141,16 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     normalised.assign(formed, 6 + year_length);
     // From one line to the next mostly the day alone changes.
     auto keep = [](std::string& part, const char* text, size_t length) {
-        if (part.size() != length || part.compare(0, length, text, length) != 0)
-            part.assign(text, length);
+        bool same = part.size() == length;
+        for (size_t k = 0; same && k < length; ++k)
+            same = part[k] == text[k];
+        if (!same) part.assign(text, length);
     };
-    keep(shared_parts.part[1], formed, 2);
-    keep(shared_parts.part[2], formed + 3, 2);
-    keep(shared_parts.part[3], formed + 6, year_length);
-    partSet(1);
-    partSet(2);
-    partSet(3);
+    DateParts& parts = shared_parts;
+    keep(parts.part[1], formed, 2);
+    keep(parts.part[2], formed + 3, 2);
+    keep(parts.part[3], formed + 6, year_length);
+    if (parts_trace != nullptr) parts_trace->set_parts |= kFirstThreeParts;
     number = float(double(year) + double(n) / 366);
     return true;
 }
