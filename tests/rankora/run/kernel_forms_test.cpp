@@ -563,8 +563,7 @@ TEST(KernelForms, EveryFormOfPriceLineGivesTheSameBits) {
             EXPECT_EQ(plain.error.rfind("9 PRICE FILE GAPEND.CSV LINE 301", 0), 0u) << plain.error;
         }
         expectSameOutcome(plain, fast);
-        for (int jobs : {3})
-            expectSameOutcome(plain, runWith(KernelForm::fast, jobs));
+        expectSameOutcome(plain, runWith(KernelForm::fast, 3));  // the pre-scan's threads too
     }
 }
 
