@@ -1,6 +1,7 @@
 // The numeric value of a text, as typed at a prompt or stored in a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,23 +25,21 @@ inline bool plainNumber(const char*& at, const char* end, double& value) {
     const char* p = at;
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
-    int64_t whole = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        const unsigned digit = unsigned(*p) - unsigned('0');
-        if (digit <= 9) {
-            whole = whole * 10 + int64_t(digit);
-            ++digits;
-            decimals += point ? 1 : 0;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        if (digits > 15) return false;
+    // The digits gather into an integer (one that wraps has too many digits to be used).
+    uint64_t whole = 0;
+    auto digitsFrom = [&](const char* from) {
+        while (p < end && unsigned(*p - '0') <= 9u)
+            whole = whole * 10 + uint64_t(*p++ - '0');
+        return size_t(p - from);
+    };
+    size_t digits = digitsFrom(p);
+    size_t decimals = 0;
+    if (p < end && *p == '.') {
+        ++p;
+        decimals = digitsFrom(p);
+        digits += decimals;
     }
-    if (digits == 0) return false;
+    if (digits == 0 || digits > 15) return false;
     const double magnitude = double(whole) / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
     at = p;
