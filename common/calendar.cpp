@@ -127,9 +127,12 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
         kept_year = year;
         kept_month = month;
     }
-    int16_t n = toInt16(kept_part + double(day - 30));
-    // MM/DD/ and the year as written, formed once; the parts are pieces of it.
-    char formed[16];
+    // A whole number: it is its own nearest 16-bit value, or out of range as toInt16 finds it.
+    int16_t n = checked16((long long)(kept_part) + (day - 30));
+    // MM/DD/ and the year as written, formed in place, a character at a time; the parts are
+    // pieces of it.
+    normalised.resize(6 + year_length);
+    char* formed = normalised.data();
     formed[0] = month_length < 2 ? '0' : text[0];
     formed[1] = text[month_length - 1];
     formed[2] = '/';
@@ -138,13 +141,11 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     formed[5] = '/';
     for (size_t k = 0; k < year_length; ++k)
         formed[6 + k] = text[year_at + k];
-    normalised.assign(formed, 6 + year_length);
     // From one line to the next mostly the day alone changes.
-    auto keep = [](std::string& part, const char* text, size_t length) {
-        bool same = part.size() == length;
-        for (size_t k = 0; same && k < length; ++k)
-            same = part[k] == text[k];
-        if (!same) part.assign(text, length);
+    auto keep = [](std::string& part, const char* from, size_t length) {
+        part.resize(length);
+        for (size_t k = 0; k < length; ++k)
+            part[k] = from[k];
     };
     DateParts& parts = shared_parts;
     keep(parts.part[1], formed, 2);

@@ -40,7 +40,8 @@ inline bool plainNumber(const char*& at, const char* end, double& value) {
         digits += decimals;
     }
     if (digits == 0 || digits > 15) return false;
-    const double magnitude = double(whole) / kPowers[decimals];
+    // (A whole number needs no division: it is exact already.)
+    const double magnitude = decimals == 0 ? double(whole) : double(whole) / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
     at = p;
     return true;
