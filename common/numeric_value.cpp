@@ -150,9 +150,8 @@ double fieldNumber(std::string_view text, bool& numbers) {
     return value;
 }
 
-float toSingle(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) fatalError(kOverflow);
-    return static_cast<float>(value);
+void singleOutOfRange() {
+    fatalError(kOverflow);
 }
 
 float singleValue(std::string_view text) {

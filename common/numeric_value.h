@@ -1,6 +1,8 @@
 // The numeric value of a text, as typed at a prompt or stored in a file.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -53,8 +55,13 @@ inline bool plainNumber(const char*& at, const char* end, double& value) {
 // it is otherwise, so that one flag can follow all the fields of a line.
 double fieldNumber(std::string_view text, bool& numbers);
 
-// The double value rounded to single precision; beyond the single range it is error 6.
-float toSingle(double value);
+// The double value rounded to single precision; beyond the single range (or not a number) it
+// is error 6.
+[[noreturn]] void singleOutOfRange();
+inline float toSingle(double value) {
+    if (!(std::fabs(value) <= double(FLT_MAX))) singleOutOfRange();
+    return static_cast<float>(value);
+}
 
 // numericValue rounded to single precision.
 float singleValue(std::string_view text);
