@@ -103,6 +103,15 @@ bool isSeparator(char c) {
     return c == '-' || c == '/';
 }
 
+// n / 366 for the day numbers of the days of a year (1 to 366) and some beyond, each divided
+// once: the same doubles as the division gives.
+const std::array<double, 512> kDayFractions = [] {
+    std::array<double, 512> fractions{};
+    for (size_t n = 0; n < fractions.size(); ++n)
+        fractions[n] = double(n) / 366;
+    return fractions;
+}();
+
 }  // namespace
 
 bool plainDate(std::string_view text, std::string& normalised, float& number) {
@@ -152,7 +161,9 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     keep(parts.part[2], formed + 3, 2);
     keep(parts.part[3], formed + 6, year_length);
     if (parts_trace != nullptr) parts_trace->set_parts |= kFirstThreeParts;
-    number = float(double(year) + double(n) / 366);
+    const double fraction =
+        n >= 0 && size_t(n) < kDayFractions.size() ? kDayFractions[size_t(n)] : double(n) / 366;
+    number = float(double(year) + fraction);
     return true;
 }
 
