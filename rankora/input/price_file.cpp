@@ -143,7 +143,8 @@ bool readPlainLine(std::string_view line, PlainLine& plain) {
     plain.date = std::string_view(at, size_t(comma - at));
     at = comma;
     for (double& value : plain.value) {
-        ++at;  // past the comma
+        if (at == end) return false;  // fewer fields
+        ++at;                         // past the comma
         if (!plainNumber(at, end, value)) return false;
         if (at != end && *at != ',') return false;
     }
