@@ -9,6 +9,7 @@
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/kernel_runs.h"
+#include "rankora/indicators/stop_bounds.h"
 #include "rankora/indicators/window_search.h"
 
 namespace {
@@ -112,29 +113,20 @@ float logReturn(const Series& close, int i) {
     return float(std::log(now / before));
 }
 
-// The volatility of the n returns ending at each of Count bars from b on, each window's sums
-// formed in the plain order; the windows are summed side by side, so that one sum's additions
-// do not wait for each other.
-constexpr int kSideBySide = 8;
-
-template <int Count>
-void volatilitiesFrom(const std::vector<float>& returns, int n, int b, float* into) {
-    float sums[Count] = {}, squares[Count] = {};
-    float means[Count];
+// The volatility of the n returns ending at bar b (b >= n), the window's sums formed in the
+// plain order.
+float volatilityFrom(const std::vector<float>& returns, int n, int b) {
     const float* first = returns.data() + (b - n + 1);
+    float sum = 0;
     for (int i = 0; i < n; ++i)
-        for (int w = 0; w < Count; ++w)
-            sums[w] = float(double(sums[w]) + double(first[i + w]));
-    for (int w = 0; w < Count; ++w)
-        means[w] = float(double(sums[w]) / double(n));
+        sum = float(double(sum) + double(first[i]));
+    const float mean = float(double(sum) / double(n));
+    float squares = 0;
     for (int i = 0; i < n; ++i) {
-        for (int w = 0; w < Count; ++w) {
-            double deviation = double(first[i + w]) - double(means[w]);
-            squares[w] = float(double(squares[w]) + deviation * deviation);
-        }
+        double deviation = double(first[i]) - double(mean);
+        squares = float(double(squares) + deviation * deviation);
     }
-    for (int w = 0; w < Count; ++w)
-        into[w] = float(100 * std::sqrt(double(squares[w]) / double(n - 1)));
+    return float(100 * std::sqrt(double(squares) / double(n - 1)));
 }
 
 // The log returns of bars 0 (0) to last, each formed once.
@@ -171,54 +163,16 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
     Series atr, deviations;
     if (type == "ATR") atr = atrSeries(history, n);
     if (type == "SD") deviations = standardDeviations(n, close, history.last_bar);
-    // The fast form forms every log return once, the volatility of a window from them and, for
-    // HV, several windows side by side. A rounded sum of a window is formed anew for every bar:
-    // no running sum gives its bits.
-    const bool fast = kernelForm() == KernelForm::fast;
+    // The fast form forms every log return once and the volatility of a window from them.
     std::vector<float> returns;
-    if (fast && n >= 2 && (type == "HV" || type == "ATR"))
+    if (kernelForm() == KernelForm::fast && n >= 2 && (type == "HV" || type == "ATR"))
         returns = logReturns(close, history.last_bar);
     auto volatility = [&](int b) {
         if (returns.empty() || b - n < 0) return historicVolatility(n, close, int16_t(b));
-        float value = 0;
-        volatilitiesFrom<1>(returns, n, b, &value);
-        return value;
-    };
-    if (type == "HV" && !returns.empty()) {
-        for (int b = 1; b <= history.last_bar; ++b) {
-            if (b - n < 0) {
-                distance[b] = float(multiplier * double(historicVolatility(n, close, int16_t(b))));
-                continue;
-            }
-            float values[kSideBySide];
-            int count = history.last_bar - b + 1 >= kSideBySide ? kSideBySide : 1;
-            if (count == kSideBySide)
-                volatilitiesFrom<kSideBySide>(returns, n, b, values);
-            else
-                volatilitiesFrom<1>(returns, n, b, values);
-            for (int w = 0; w < count; ++w)
-                distance[b + w] = float(multiplier * double(values[w]));
-            b += count - 1;
-        }
-        return distance;
-    }
-    // Eight bars of closing prices only in a row (the whole history of such a symbol) take
-    // their volatilities side by side too.
-    auto closeOnlyRun = [&](int b) {
-        if (returns.empty() || b - n < 0 || b + kSideBySide - 1 > history.last_bar) return false;
-        for (int w = 0; w < kSideBySide; ++w)
-            if (!closeOnly(history, b + w)) return false;
-        return true;
+        return volatilityFrom(returns, n, b);
     };
     for (int b = 1; b <= history.last_bar; ++b) {
-        const int16_t bar = int16_t(b);
-        if (type == "ATR" && closeOnlyRun(b)) {
-            float values[kSideBySide];
-            volatilitiesFrom<kSideBySide>(returns, n, b, values);
-            for (int w = 0; w < kSideBySide; ++w)
-                distance[b + w] = float(multiplier * double(values[w]));
-            b += kSideBySide - 1;
-        } else if (type == "ATR") {
+        if (type == "ATR") {
             if (closeOnly(history, b))
                 distance[b] = float(multiplier * double(volatility(b)));
             else
@@ -226,13 +180,215 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
         } else if (type == "SD") {
             distance[b] = float(divide(multiplier * double(deviations[b]), double(close[b])) * 100);
         } else if (type == "HV") {
-            distance[b] = float(multiplier * double(historicVolatility(n, close, bar)));
+            distance[b] = float(multiplier * double(volatility(b)));
         } else {
             distance[b] = settings.ts_period;
         }
     }
     return distance;
 }
+
+namespace {
+
+// The stop distances of the fast form for the volatility types whose windows cost a pass
+// each: bounds on every bar's distance from one pass over the history (the value itself as
+// both ends where it is cheap to form), and the value of a bar formed when it is asked for.
+struct BoundedDistances {
+    const PriceHistory* history = nullptr;
+    bool sd = false;  // "SD"; otherwise "HV" or "ATR" (the HV of the bars of closes only)
+    int16_t n = 0;
+    double multiplier = 0;
+    std::vector<float> returns;
+    std::vector<Bounds> bounds;
+    std::vector<float> value;
+    std::vector<char> known;
+};
+
+// Bounds on 100 x the sample standard deviation of the returns (HV) or on the population
+// standard deviation of the closes (SD) from those on the squared deviations.
+Bounds deviationBounds(const Bounds& squares, double divisor, double factor) {
+    if (!holdsValues(squares)) return Bounds{};
+    return widenedByFloatRounding(
+        {factor * std::sqrt(squares.lo / divisor), factor * std::sqrt(squares.hi / divisor)});
+}
+
+// Bounds on multiplier x value / by x 100 (by 0: multiplier x value) rounded to float.
+Bounds scaledBounds(const Bounds& value, double multiplier, double by) {
+    if (!holdsValues(value)) return Bounds{};
+    double a = multiplier * value.lo, b = multiplier * value.hi;
+    if (by != 0) {
+        a = a / by * 100;
+        b = b / by * 100;
+    }
+    return widenedByFloatRounding({std::min(a, b), std::max(a, b)});
+}
+
+void setExact(BoundedDistances& d, int b, float value) {
+    d.value[size_t(b)] = value;
+    d.known[size_t(b)] = 1;
+    d.bounds[size_t(b)] = {double(value), double(value)};
+}
+
+// The distances of HV, SD and ATR with bars of closes only, from a period of 2 on; false
+// for the other types and periods (their distances are cheap to form exactly).
+bool boundDistances(const PriceHistory& history, const IndicatorSettings& settings,
+                    BoundedDistances& d) {
+    const std::string& type = settings.ts_type;
+    const int16_t n = toInt16(settings.ts_period);
+    const int last = history.last_bar;
+    if (n < 2 || !(type == "HV" || type == "SD" || type == "ATR")) return false;
+    const Series& close = history.bar_close;
+    bool any_close_only = false;
+    if (type == "ATR") {
+        for (int b = n; b <= last && !any_close_only; ++b)
+            any_close_only = closeOnly(history, b);
+        if (!any_close_only) return false;
+    }
+    d.history = &history;
+    d.sd = type == "SD";
+    d.n = n;
+    d.multiplier = settings.ts_multiplier;
+    d.bounds.assign(size_t(last) + 1, Bounds{});
+    d.value.assign(size_t(last) + 1, 0.0f);
+    d.known.assign(size_t(last) + 1, 0);
+    setExact(d, 0, 0.0f);
+    std::vector<Bounds> squares(size_t(last) + 1);
+    if (d.sd) {
+        if (n <= last) squaredDeviationBounds(close.items.data(), n, n, last, squares.data());
+        for (int b = 1; b <= last; ++b) {
+            if (n > b) {
+                setExact(d, b, float(divide(d.multiplier * 0.0, double(close[b])) * 100));
+                continue;
+            }
+            if (close[b] == 0) divide(1, 0);  // the plain form's error, at the same bar
+            d.bounds[size_t(b)] = scaledBounds(deviationBounds(squares[size_t(b)], n, 1),
+                                               d.multiplier, double(close[b]));
+        }
+        return true;
+    }
+    d.returns = logReturns(close, last);
+    if (n <= last) squaredDeviationBounds(d.returns.data(), n, n, last, squares.data());
+    Series atr;
+    if (type == "ATR") atr = atrSeries(history, n);
+    for (int b = 1; b <= last; ++b) {
+        if (type == "ATR" && !closeOnly(history, b)) {
+            setExact(d, b, float(divide(d.multiplier * double(atr[b]), double(close[b])) * 100));
+        } else if (b - n < 0) {
+            setExact(d, b, float(d.multiplier * double(historicVolatility(n, close, int16_t(b)))));
+        } else {
+            d.bounds[size_t(b)] =
+                scaledBounds(deviationBounds(squares[size_t(b)], n - 1, 100), d.multiplier, 0);
+        }
+    }
+    return true;
+}
+
+// The distance of bar b as the plain form forms it.
+float exactDistance(BoundedDistances& d, int b) {
+    if (d.known[size_t(b)]) return d.value[size_t(b)];
+    const Series& close = d.history->bar_close;
+    float value;
+    if (d.sd) {
+        int16_t period = d.n;
+        value = float(divide(d.multiplier * double(population_stdev(period, close, int16_t(b))),
+                             double(close[b])) *
+                      100);
+    } else {
+        value = float(d.multiplier * double(volatilityFrom(d.returns, d.n, b)));
+    }
+    d.value[size_t(b)] = value;
+    d.known[size_t(b)] = 1;
+    return value;
+}
+
+// The smoothed stop at v from the exact distances, as smoothedStops forms it.
+float exactStop(BoundedDistances& d, int smp, int v) {
+    float sum = 0;
+    for (int b = v - smp + 1; b <= v; ++b)
+        sum = float(double(sum) + double(exactDistance(d, b)));
+    return float(double(sum) / double(smp));
+}
+
+float k1Of(float stop) {
+    return float(double(stop) / 100 + 1);
+}
+
+float k2Of(float stop) {
+    return float(double(stop) * 2 / 100 + 1);
+}
+
+// The walk's state between two visited bars.
+struct WalkState {
+    int side = 1;
+    int previous_side = 0;
+    float reference = 0;
+    float extreme_bar = 0;
+    float previous_extreme_bar = 0;
+    float anchor = 0;
+    int16_t count = 0;
+};
+
+// The outcome of a stop test for every k from k_low to k_high: 1 or 0 when it is the same for
+// all of them, -1 when not (or when the range reaches 0 or beyond). Each test is monotone in k
+// on either side of 0, so that its two ends decide the range; a single k is the test itself.
+template <class Test>
+int outcomeOver(float k_low, float k_high, Test test) {
+    if (k_low == k_high) return test(k_low) ? 1 : 0;
+    if (!(k_low > 0 || k_high < 0)) return -1;
+    bool low = test(k_low);
+    return low == test(k_high) ? (low ? 1 : 0) : -1;
+}
+
+// One visited bar's stop tests and switch, for k1 and k2 known to lie in their ranges (equal
+// ends: known exactly); false, with the state unchanged, when the ranges leave a test open.
+bool stepWalk(WalkState& state, float s, float k1_low, float k1_high, float k2_low, float k2_high,
+              int16_t delay) {
+    const double reference = state.reference;
+    int16_t count = state.count;
+    bool switched = false;
+    if (state.side == 1) {
+        int above = outcomeOver(k1_low, k1_high, [&](float k1) {
+            return double(s) > divide(1, double(k1)) * reference;
+        });
+        if (above < 0) return false;
+        if (above == 1) {
+            count = 0;
+        } else {
+            count = checked16(count + 1);
+            if (count - 1 >= delay) {
+                switched = true;
+            } else {
+                int beyond = outcomeOver(k2_low, k2_high, [&](float k2) {
+                    return !(double(s) > divide(1, double(k2)) * reference);
+                });
+                if (beyond < 0) return false;
+                switched = beyond == 1;
+            }
+        }
+    } else {
+        int beyond = outcomeOver(k1_low, k1_high,
+                                 [&](float k1) { return reference * double(k1) <= double(s); });
+        if (beyond < 0) return false;
+        if (beyond == 1) {
+            count = checked16(count + 1);
+            if (count - 1 >= delay) {
+                switched = true;
+            } else {
+                int twice = outcomeOver(
+                    k2_low, k2_high, [&](float k2) { return reference * double(k2) <= double(s); });
+                if (twice < 0) return false;
+                switched = twice == 1;
+            }
+        } else {
+            count = 0;
+        }
+    }
+    state.count = switched ? int16_t(0) : count;
+    if (switched) state.side = 1 - state.side;
+    return true;
+}
+
+}  // namespace
 
 TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& history,
                                        IndicatorSettings& settings, StopTrail* trail) {
@@ -245,72 +401,78 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     const int16_t delay = settings.ts_switch_delay;
     const Series& close = history.bar_close;
     const Series& smoothed = history.ts_close;
-    const Series distance = stopDistances(history, settings);
-
     // The start state: LONG after a SHRT that never was, so that the first bar visited acts
     // as a switch to LONG unless it switches to SHRT itself.
-    int side = 1;
-    int previous_side = 0;
+    WalkState state;
     const double start_bar = intFloor(settings.ts_period) + 1;
-    float reference = valueAt(smoothed, start_bar);
-    float extreme_bar = 0;
-    float previous_extreme_bar = 0;
-    float anchor = float(start_bar);
-    int16_t count = 0;
+    state.reference = valueAt(smoothed, start_bar);
+    state.anchor = float(start_bar);
     float stop = 0;
 
+    // The fast form of the volatility types decides most bars' tests from bounds on the stop;
+    // a bar whose bounds leave a test open, the last bar and the bars of a chart take the stop
+    // itself. The others know every stop exactly.
     const int first_visit = std::max(n + smp + 3, 1);
-    const Series stops = smoothedStops(distance, smp, first_visit, last_bar);
+    BoundedDistances bounded;
+    const bool bounds = kernelForm() == KernelForm::fast && first_visit <= last_bar &&
+                        boundDistances(history, settings, bounded);
+    Series stops;
+    std::vector<Bounds> stop_bounds;
+    if (bounds) {
+        stop_bounds.resize(size_t(last_bar) + 1);
+        roundedMeanBounds(bounded.bounds.data(), smp, first_visit, last_bar, stop_bounds.data());
+    } else {
+        stops = smoothedStops(stopDistances(history, settings), smp, first_visit, last_bar);
+    }
     for (int v = first_visit; v <= last_bar; ++v) {
-        stop = stops[v];
-        const float k1 = float(double(stop) / 100 + 1);
-        const float k2 = float(double(stop) * 2 / 100 + 1);
-        const float s = smoothed[v];
-
-        // Each test compares with the product or quotient as formed in double.
-        bool switched = false;
-        if (side == 1) {
-            if (double(s) > divide(1, double(k1)) * double(reference)) {
-                count = 0;
-            } else {
-                count = checked16(count + 1);
-                if (count - 1 >= delay || !(double(s) > divide(1, double(k2)) * double(reference)))
-                    switched = true;
+        float low = 0, high = 0;
+        if (bounds) {
+            const Bounds& range = stop_bounds[size_t(v)];
+            const bool exact_needed = v == last_bar || (trail != nullptr && v >= trail->first_bar);
+            if (holdsValues(range)) {
+                low = floatAtOrBelow(range.lo);
+                high = floatAtOrAbove(range.hi);
             }
+            if (!holdsValues(range) ||
+                (low != high && (v == last_bar || (exact_needed && k1Of(low) != k1Of(high)))))
+                low = high = exactStop(bounded, smp, v);
         } else {
-            if (double(reference) * double(k1) <= double(s)) {
-                count = checked16(count + 1);
-                if (count - 1 >= delay || double(reference) * double(k2) <= double(s))
-                    switched = true;
-            } else {
-                count = 0;
-            }
+            low = high = stops[v];
         }
-        if (switched) {
-            side = 1 - side;
-            count = 0;
+        const float s = smoothed[v];
+        // Each test compares with the product or quotient as formed in double.
+        if (!stepWalk(state, s, k1Of(low), k1Of(high), k2Of(low), k2Of(high), delay)) {
+            low = high = exactStop(bounded, smp, v);
+            stepWalk(state, s, k1Of(low), k1Of(high), k2Of(low), k2Of(high), delay);
         }
-        if (side != previous_side) {
-            previous_extreme_bar = extreme_bar;
-            reference = s;
-            extreme_bar = float(v);
-            anchor = float(v);
+        stop = high;
+        if (state.side != state.previous_side) {
+            state.previous_extreme_bar = state.extreme_bar;
+            state.reference = s;
+            state.extreme_bar = float(v);
+            state.anchor = float(v);
         }
-        previous_side = side;
-        if ((side == 1 && s > reference) || (side == 0 && s < reference)) {
-            reference = s;
-            extreme_bar = float(v);
+        state.previous_side = state.side;
+        if ((state.side == 1 && s > state.reference) || (state.side == 0 && s < state.reference)) {
+            state.reference = s;
+            state.extreme_bar = float(v);
         }
         if (trail != nullptr && v >= trail->first_bar) {
             // A stop of -100 % has no level below the reference: the chart shows none there
             // (the walk itself fails on it only where a test needs it).
-            float level = float(double(reference) * double(k1));
-            if (side == 1) level = k1 == 0 ? 0.0f : float(1 / double(k1) * double(reference));
+            const float k1 = k1Of(high);
+            float level = float(double(state.reference) * double(k1));
+            if (state.side == 1)
+                level = k1 == 0 ? 0.0f : float(1 / double(k1) * double(state.reference));
             trail->bar.push_back(int16_t(v));
             trail->level.push_back(level);
-            trail->long_side.push_back(int8_t(side == 1));
+            trail->long_side.push_back(int8_t(state.side == 1));
         }
     }
+    const int side = state.side;
+    const float reference = state.reference;
+    const float anchor = state.anchor;
+    const float previous_extreme_bar = state.previous_extreme_bar;
 
     TrailingStopResult result;
     result.computed = true;

@@ -1,0 +1,37 @@
+// Bounds, with a proven margin, on values that the trailing stop forms as float sums rounded
+// after every addition: formed from running double sums in one pass over a history instead of
+// one window per bar. Each bound holds the value whatever the order of the additions does to
+// it (the classic bound of a float sum: steps x u / (1 - steps x u) of the sum of the
+// magnitudes, with u = 2^-23 for a float rounding after a double addition), plus the error of
+// the double sums themselves, which is tracked as they run.
+#pragma once
+
+// The real numbers from lo to hi; empty (lo > hi, or not a number) where no bound was formed,
+// for values too large for a float.
+struct Bounds {
+    double lo = 1;
+    double hi = 0;
+};
+
+bool holdsValues(const Bounds& bounds);
+
+// The bounds widened by what rounding a value formed by a few double operations to float
+// can change (also near 0, among the floats below the normal ones).
+Bounds widenedByFloatRounding(const Bounds& bounds);
+
+// The largest float not above `value`, and the smallest float not below it.
+float floatAtOrBelow(double value);
+float floatAtOrAbove(double value);
+
+// For each window of the n values x[b - n + 1] to x[b], b from `from` to `last` (n >= 2,
+// from - n + 1 >= 0): bounds on the sum of the squared deviations from the mean as the
+// kernels form it. The mean is the float sum of the values (rounded after every addition)
+// divided by n and rounded to float; each deviation is squared in double and added into a
+// float sum rounded after every addition. `into` holds a place for every b from 0 to last.
+void squaredDeviationBounds(const float* x, int n, int from, int last, Bounds* into);
+
+// For each v from `from` to `last` (from - count + 1 >= 0): bounds on the mean of the terms
+// v - count + 1 to v as the kernels form it, the float sum of the terms (rounded after every
+// addition) divided by count and rounded to float, each term lying within its bounds. Empty
+// where a term has no bounds. `into` holds a place for every v from 0 to last.
+void roundedMeanBounds(const Bounds* terms, int count, int from, int last, Bounds* into);
