@@ -6,11 +6,13 @@
 // the double sums themselves, which is tracked as they run.
 #pragma once
 
-// The real numbers from lo to hi; empty (lo > hi, or not a number) where no bound was formed,
-// for values too large for a float.
+#include <limits>
+
+// The real numbers from lo to hi; none (not a number) where no bound was formed, for values
+// too large for a float.
 struct Bounds {
-    double lo = 1;
-    double hi = 0;
+    double lo = std::numeric_limits<double>::quiet_NaN();
+    double hi = std::numeric_limits<double>::quiet_NaN();
 };
 
 bool holdsValues(const Bounds& bounds);

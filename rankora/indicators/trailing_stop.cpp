@@ -204,23 +204,18 @@ struct BoundedDistances {
     std::vector<char> known;
 };
 
-// Bounds on 100 x the sample standard deviation of the returns (HV) or on the population
-// standard deviation of the closes (SD) from those on the squared deviations.
-Bounds deviationBounds(const Bounds& squares, double divisor, double factor) {
-    if (!holdsValues(squares)) return Bounds{};
-    return widenedByFloatRounding(
-        {factor * std::sqrt(squares.lo / divisor), factor * std::sqrt(squares.hi / divisor)});
-}
-
-// Bounds on multiplier x value / by x 100 (by 0: multiplier x value) rounded to float.
-Bounds scaledBounds(const Bounds& value, double multiplier, double by) {
-    if (!holdsValues(value)) return Bounds{};
-    double a = multiplier * value.lo, b = multiplier * value.hi;
-    if (by != 0) {
-        a = a / by * 100;
-        b = b / by * 100;
-    }
-    return widenedByFloatRounding({std::min(a, b), std::max(a, b)});
+// Bounds on multiplier x factor x the square root of squares x per_square (100 x the sample
+// standard deviation of the returns for HV, the population standard deviation of the closes
+// for SD), each step rounded to float; `scale` (100 / close for SD, else 1) after the
+// multiplier.
+Bounds distanceBounds(const Bounds& squares, double per_square, double factor, double multiplier,
+                      double scale) {
+    Bounds deviation = widenedByFloatRounding(
+        {factor * std::sqrt(squares.lo * per_square), factor * std::sqrt(squares.hi * per_square)});
+    double a = multiplier * deviation.lo * scale, b = multiplier * deviation.hi * scale;
+    Bounds distance = widenedByFloatRounding({std::min(a, b), std::max(a, b)});
+    if (!holdsValues(distance)) return Bounds{};
+    return distance;
 }
 
 void setExact(BoundedDistances& d, int b, float value) {
@@ -260,9 +255,9 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
                 setExact(d, b, float(divide(d.multiplier * 0.0, double(close[b])) * 100));
                 continue;
             }
-            if (close[b] == 0) divide(1, 0);  // the plain form's error, at the same bar
-            d.bounds[size_t(b)] = scaledBounds(deviationBounds(squares[size_t(b)], n, 1),
-                                               d.multiplier, double(close[b]));
+            const double scale = divide(100, double(close[b]));  // the plain form's error
+            d.bounds[size_t(b)] =
+                distanceBounds(squares[size_t(b)], 1 / double(n), 1, d.multiplier, scale);
         }
         return true;
     }
@@ -270,6 +265,7 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
     if (n <= last) squaredDeviationBounds(d.returns.data(), n, n, last, squares.data());
     Series atr;
     if (type == "ATR") atr = atrSeries(history, n);
+    const double per_square = 1 / double(n - 1);
     for (int b = 1; b <= last; ++b) {
         if (type == "ATR" && !closeOnly(history, b)) {
             setExact(d, b, float(divide(d.multiplier * double(atr[b]), double(close[b])) * 100));
@@ -277,7 +273,7 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
             setExact(d, b, float(d.multiplier * double(historicVolatility(n, close, int16_t(b)))));
         } else {
             d.bounds[size_t(b)] =
-                scaledBounds(deviationBounds(squares[size_t(b)], n - 1, 100), d.multiplier, 0);
+                distanceBounds(squares[size_t(b)], per_square, 100, d.multiplier, 1);
         }
     }
     return true;
@@ -328,28 +324,64 @@ struct WalkState {
     int16_t count = 0;
 };
 
-// The outcome of a stop test for every k from k_low to k_high: 1 or 0 when it is the same for
-// all of them, -1 when not (or when the range reaches 0 or beyond). Each test is monotone in k
-// on either side of 0, so that its two ends decide the range; a single k is the test itself.
-template <class Test>
-int outcomeOver(float k_low, float k_high, Test test) {
-    if (k_low == k_high) return test(k_low) ? 1 : 0;
-    if (!(k_low > 0 || k_high < 0)) return -1;
-    bool low = test(k_low);
-    return low == test(k_high) ? (low ? 1 : 0) : -1;
+// The stop tests of a bar with k = k1 or k2: "s above the reference divided by k" (the
+// quotient) and "the reference times k at or below s" (the product), each formed in double.
+bool quotientTest(double s, double reference, float k) {
+    return s > divide(1, double(k)) * reference;
 }
 
-// One visited bar's stop tests and switch, for k1 and k2 known to lie in their ranges (equal
-// ends: known exactly); false, with the state unchanged, when the ranges leave a test open.
-bool stepWalk(WalkState& state, float s, float k1_low, float k1_high, float k2_low, float k2_high,
-              int16_t delay) {
-    const double reference = state.reference;
+bool productTest(double s, double reference, float k) {
+    return reference * double(k) <= s;
+}
+
+// The outcome of a test for every stop from low to high, with k = k_of(stop): 1 or 0 when it
+// is the same for all of them, -1 when not (or when the range of k reaches 0 or beyond).
+// k_of and each test are monotone (a test on either side of k = 0), so that the two ends
+// decide the range; a single k is the test itself.
+int outcomeOver(bool quotient, double s, double reference, float low, float high,
+                float (*k_of)(float)) {
+    auto test = [&](float k) {
+        return quotient ? quotientTest(s, reference, k) : productTest(s, reference, k);
+    };
+    const float k_low = k_of(low);
+    if (low == high) return test(k_low) ? 1 : 0;
+    const float k_high = k_of(high);
+    if (k_low == k_high) return test(k_low) ? 1 : 0;
+    if (!(k_low > 0 || k_high < 0)) return -1;
+    bool at_low = test(k_low);
+    return at_low == test(k_high) ? (at_low ? 1 : 0) : -1;
+}
+
+// The outcome of a test for every stop from low to high (reals, not negative) without forming
+// k: k lies within 2^-22 of 1 + stop x per_stop (1/100 for k1, 2/100 for k2), the quotient and
+// the product within 2^-52 of their values, and a margin of 2^-40 covers both. For s and a
+// reference above 0; -1 when too close to call.
+int quickOutcome(bool quotient, double s, double reference, double low, double high,
+                 double per_stop) {
+    constexpr double kMargin = 0x1p-40;
+    if (!(s > 0 && s < 1e30 && reference > 0 && reference < 1e30 && low >= 0 && high < 1e30))
+        return -1;
+    const double k_low = (1 + low * per_stop) * (1 - 0x1p-22);
+    const double k_high = (1 + high * per_stop) * (1 + 0x1p-22);
+    if (quotient) {
+        if (s * k_low > reference * (1 + kMargin)) return 1;
+        if (s * k_high < reference * (1 - kMargin)) return 0;
+    } else {
+        if (reference * k_high * (1 + kMargin) < s) return 1;
+        if (reference * k_low * (1 - kMargin) > s) return 0;
+    }
+    return -1;
+}
+
+// One visited bar's stop tests and switch, each test's outcome from decide(quotient, twice)
+// (twice: with k2): 1, 0, or -1 when it is left open; false, with the state unchanged, when
+// a test needed is left open.
+template <class Decide>
+bool stepWalk(WalkState& state, int16_t delay, Decide decide) {
     int16_t count = state.count;
     bool switched = false;
     if (state.side == 1) {
-        int above = outcomeOver(k1_low, k1_high, [&](float k1) {
-            return double(s) > divide(1, double(k1)) * reference;
-        });
+        const int above = decide(true, false);
         if (above < 0) return false;
         if (above == 1) {
             count = 0;
@@ -358,26 +390,22 @@ bool stepWalk(WalkState& state, float s, float k1_low, float k1_high, float k2_l
             if (count - 1 >= delay) {
                 switched = true;
             } else {
-                int beyond = outcomeOver(k2_low, k2_high, [&](float k2) {
-                    return !(double(s) > divide(1, double(k2)) * reference);
-                });
-                if (beyond < 0) return false;
-                switched = beyond == 1;
+                const int above_twice = decide(true, true);
+                if (above_twice < 0) return false;
+                switched = above_twice == 0;
             }
         }
     } else {
-        int beyond = outcomeOver(k1_low, k1_high,
-                                 [&](float k1) { return reference * double(k1) <= double(s); });
+        const int beyond = decide(false, false);
         if (beyond < 0) return false;
         if (beyond == 1) {
             count = checked16(count + 1);
             if (count - 1 >= delay) {
                 switched = true;
             } else {
-                int twice = outcomeOver(
-                    k2_low, k2_high, [&](float k2) { return reference * double(k2) <= double(s); });
-                if (twice < 0) return false;
-                switched = twice == 1;
+                const int beyond_twice = decide(false, true);
+                if (beyond_twice < 0) return false;
+                switched = beyond_twice == 1;
             }
         } else {
             count = 0;
@@ -425,11 +453,26 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
         stops = smoothedStops(stopDistances(history, settings), smp, first_visit, last_bar);
     }
     for (int v = first_visit; v <= last_bar; ++v) {
+        const float s = smoothed[v];
+        const double reference = state.reference;
+        // Each test compares with the product or quotient as formed in double.
+        auto with_stop = [&](float low, float high) {
+            return [&, low, high](bool quotient, bool twice) {
+                return outcomeOver(quotient, double(s), reference, low, high, twice ? k2Of : k1Of);
+            };
+        };
         float low = 0, high = 0;
+        bool stepped = false;
         if (bounds) {
             const Bounds& range = stop_bounds[size_t(v)];
             const bool exact_needed = v == last_bar || (trail != nullptr && v >= trail->first_bar);
-            if (holdsValues(range)) {
+            if (holdsValues(range) && !exact_needed) {
+                stepped = stepWalk(state, delay, [&](bool quotient, bool twice) {
+                    return quickOutcome(quotient, double(s), reference, range.lo, range.hi,
+                                        twice ? 0.02 : 0.01);
+                });
+            }
+            if (!stepped && holdsValues(range)) {
                 low = floatAtOrBelow(range.lo);
                 high = floatAtOrAbove(range.hi);
             }
@@ -439,11 +482,9 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
         } else {
             low = high = stops[v];
         }
-        const float s = smoothed[v];
-        // Each test compares with the product or quotient as formed in double.
-        if (!stepWalk(state, s, k1Of(low), k1Of(high), k2Of(low), k2Of(high), delay)) {
+        if (!stepped && !stepWalk(state, delay, with_stop(low, high))) {
             low = high = exactStop(bounded, smp, v);
-            stepWalk(state, s, k1Of(low), k1Of(high), k2Of(low), k2Of(high), delay);
+            stepWalk(state, delay, with_stop(low, high));
         }
         stop = high;
         if (state.side != state.previous_side) {
