@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr double kDoubleStep = 0x1p-52;
 constexpr double kNearZero = 0x1p-140;
 // Beyond this a float sum or a float result could overflow: no bounds.
 constexpr double kLargest = 0x1p120;
+// How close an estimate of the squared deviations must be to the exact ones, relative to
+// them, for the estimate to be used.
+constexpr double kEstimateTolerance = 0x1p-16;
 // The running sums are formed afresh at least this often, so that their error stays small.
 constexpr int kRestartBars = 256;
 
@@ -46,15 +50,15 @@ float floatAtOrAbove(double value) {
     return f;
 }
 
-void squaredDeviationBounds(const float* x, int n, int from, int last, Bounds* into) {
+double squaredDeviationTolerance(int n) {
+    return (kEstimateTolerance + gammaOf(n) + 8 * kDoubleStep) * (1 + 0x1p-20);
+}
+
+void squaredDeviationEstimates(const float* x, int n, int from, int last, double* into) {
     const double count = n, per_value = 1 / count;
     const double mean_sum_gamma = gammaOf(n - 1);  // the first addition to 0 is exact
-    const double squares_gamma = gammaOf(n);       // the first square is rounded too
     const double mean_factor =
         (mean_sum_gamma + kFloatStep * (1 + mean_sum_gamma)) * per_value * (1 + 8 * kDoubleStep);
-    const double low_factor = 1 - squares_gamma - 8 * kDoubleStep;
-    const double high_factor = (1 + squares_gamma + 4 * kDoubleStep) * (1 + 8 * kDoubleStep);
-    const double near_zero = count * kNearZero;
     const int restart_every = std::max(n, kRestartBars);
     // The window's sums run in double: the deviations from a shift (a value of the window, so
     // that large values with small deviations keep their digits), their squares, and the
@@ -95,64 +99,52 @@ void squaredDeviationBounds(const float* x, int n, int from, int last, Bounds* i
             rounding * (3 * peak_magnitude + (count + 2) * std::fabs(shift)) * 2;
         const double squares_error = rounding * peak_squares * 8;
         const double sum_of_magnitudes = magnitude + rounding * peak_magnitude * 4;
-        // The squared deviations from the exact mean: V = sum (x - c)^2 - (sum (x - c))^2 / n.
+        // The squared deviations from the exact mean: V = sum (x - c)^2 - (sum (x - c))^2 / n,
+        // within `error` of the estimate; the rounded mean lies within delta of the exact one,
+        // the deviations from it add n delta^2 at most, and each float rounding of the sum of
+        // squares may lose kNearZero among the floats below the normal ones.
         const double s = std::fabs(shifted);
-        const double s_low = std::max(0.0, s - shifted_error), s_high = s + shifted_error;
-        const double mean_part_low = s_low * s_low * per_value;
-        const double mean_part_high = s_high * s_high * per_value;
-        const double slack = (squares + squares_error + mean_part_high) * 8 * kDoubleStep;
-        const double v_low = squares - squares_error - mean_part_high - slack;
-        const double v_high = squares + squares_error - mean_part_low + slack;
-        // The rounded mean lies within delta of the exact one; the deviations from it add
-        // n delta^2 at most.
+        const double mean_part = s * s * per_value;
+        const double estimate = squares - mean_part;
         const double delta = mean_factor * sum_of_magnitudes + kNearZero;
-        Bounds q;
-        q.lo = std::max(0.0, std::max(0.0, v_low) * low_factor - near_zero);
-        q.hi = (std::max(0.0, v_high) + count * delta * delta) * high_factor + near_zero;
-        if (!(sum_of_magnitudes < kLargest) || !std::isfinite(shifted + squares)) q = Bounds{};
-        into[b] = q;
+        const double error = squares_error + (2 * s + shifted_error) * shifted_error * per_value +
+                             (squares + mean_part) * 8 * kDoubleStep + count * delta * delta +
+                             2 * count * kNearZero;
+        const bool close = error <= kEstimateTolerance * estimate && sum_of_magnitudes < kLargest;
+        into[b] = close ? estimate : std::numeric_limits<double>::quiet_NaN();
     }
 }
 
-void roundedMeanBounds(const Bounds* terms, int count, int from, int last, Bounds* into) {
+void roundedMeanBounds(const double* estimates, double tolerance, int count, int from, int last,
+                       Bounds* into) {
     const double gamma = gammaOf(count - 1);  // the first addition to 0 is exact
+    const double spread = (tolerance + gamma * (1 + tolerance)) * (1 + 8 * kDoubleStep);
     const double per_term = 1 / double(count);
     const int restart_every = std::max(count, kRestartBars);
-    // The sums of the low ends, the high ends and the larger magnitude of each term, as in
-    // squaredDeviationBounds; a term without bounds (not a number) leaves none to the sums
-    // until their next fresh start.
-    double low = 0, high = 0, size = 0, peak = 0, operations = 0;
-    auto magnitude = [](const Bounds& term) {
-        return std::max(std::fabs(term.lo), std::fabs(term.hi));
-    };
+    // The sums of the estimates and of their magnitudes, as in squaredDeviationEstimates; an
+    // estimate that is not a number leaves none to the sums until their next fresh start.
+    double sum = 0, size = 0, peak = 0, operations = 0;
     int restarted = from;
     for (int v = from; v <= last; ++v) {
         if (v == from || v - restarted >= restart_every) {
-            low = high = size = 0;
+            sum = size = 0;
             for (int b = v - count + 1; b <= v; ++b) {
-                low += terms[b].lo;
-                high += terms[b].hi;
-                size += magnitude(terms[b]);
+                sum += estimates[b];
+                size += std::fabs(estimates[b]);
             }
             peak = size;
             operations = count;
             restarted = v;
         } else {
-            const Bounds& out = terms[v - count];
-            const Bounds& in = terms[v];
-            low = low - out.lo + in.lo;
-            high = high - out.hi + in.hi;
-            size = size - magnitude(out) + magnitude(in);
+            const double out = estimates[v - count], in = estimates[v];
+            sum = sum - out + in;
+            size = size - std::fabs(out) + std::fabs(in);
             peak = std::max(peak, size);
             operations += 2;
         }
-        const double error = operations * kDoubleStep * peak * 4;
-        const double rounding = gamma * (size + error);
-        double sum_low = low - error - rounding;
-        double sum_high = high + error + rounding;
-        sum_low -= std::fabs(sum_low) * 4 * kDoubleStep;
-        sum_high += std::fabs(sum_high) * 4 * kDoubleStep;
-        Bounds mean = widenedByFloatRounding({sum_low * per_term, sum_high * per_term});
+        const double running = operations * kDoubleStep * peak * 4;
+        const double error = spread * (size + running) + running;
+        Bounds mean = widenedByFloatRounding({(sum - error) * per_term, (sum + error) * per_term});
         if (!holdsValues(mean)) mean = Bounds{};
         into[v] = mean;
     }

@@ -26,14 +26,19 @@ float floatAtOrBelow(double value);
 float floatAtOrAbove(double value);
 
 // For each window of the n values x[b - n + 1] to x[b], b from `from` to `last` (n >= 2,
-// from - n + 1 >= 0): bounds on the sum of the squared deviations from the mean as the
-// kernels form it. The mean is the float sum of the values (rounded after every addition)
-// divided by n and rounded to float; each deviation is squared in double and added into a
-// float sum rounded after every addition. `into` holds a place for every b from 0 to last.
-void squaredDeviationBounds(const float* x, int n, int from, int last, Bounds* into);
+// from - n + 1 >= 0): an estimate of the sum of the squared deviations from the mean such that
+// the sum as the kernels form it lies within squaredDeviationTolerance(n) of it, relative to
+// it; not a number where the estimate is not known to be that close. The kernels' mean is the
+// float sum of the values (rounded after every addition) divided by n and rounded to float;
+// each deviation is squared in double and added into a float sum rounded after every
+// addition. `into` holds a place for every b from 0 to last.
+double squaredDeviationTolerance(int n);
+void squaredDeviationEstimates(const float* x, int n, int from, int last, double* into);
 
 // For each v from `from` to `last` (from - count + 1 >= 0): bounds on the mean of the terms
 // v - count + 1 to v as the kernels form it, the float sum of the terms (rounded after every
-// addition) divided by count and rounded to float, each term lying within its bounds. Empty
-// where a term has no bounds. `into` holds a place for every v from 0 to last.
-void roundedMeanBounds(const Bounds* terms, int count, int from, int last, Bounds* into);
+// addition) divided by count and rounded to float, each term lying within `tolerance` x the
+// magnitude of its estimate from it. None where an estimate is not a number (or until the
+// sums start afresh after it). `into` holds a place for every v from 0 to last.
+void roundedMeanBounds(const double* estimates, double tolerance, int count, int from, int last,
+                       Bounds* into);

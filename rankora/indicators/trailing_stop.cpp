@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "common/arith.h"
@@ -191,37 +192,40 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
 namespace {
 
 // The stop distances of the fast form for the volatility types whose windows cost a pass
-// each: bounds on every bar's distance from one pass over the history (the value itself as
-// both ends where it is cheap to form), and the value of a bar formed when it is asked for.
+// each: an estimate of every bar's distance from one pass over the history, within
+// `tolerance` x its magnitude of the distance (the value itself where it is cheap to form
+// exactly), and the value of a bar formed when it is asked for.
 struct BoundedDistances {
     const PriceHistory* history = nullptr;
     bool sd = false;  // "SD"; otherwise "HV" or "ATR" (the HV of the bars of closes only)
     int16_t n = 0;
     double multiplier = 0;
+    double tolerance = 0;
     std::vector<float> returns;
-    std::vector<Bounds> bounds;
+    std::vector<double> estimate;
     std::vector<float> value;
     std::vector<char> known;
 };
 
-// Bounds on multiplier x factor x the square root of squares x per_square (100 x the sample
-// standard deviation of the returns for HV, the population standard deviation of the closes
-// for SD), each step rounded to float; `scale` (100 / close for SD, else 1) after the
-// multiplier.
-Bounds distanceBounds(const Bounds& squares, double per_square, double factor, double multiplier,
-                      double scale) {
-    Bounds deviation = widenedByFloatRounding(
-        {factor * std::sqrt(squares.lo * per_square), factor * std::sqrt(squares.hi * per_square)});
-    double a = multiplier * deviation.lo * scale, b = multiplier * deviation.hi * scale;
-    Bounds distance = widenedByFloatRounding({std::min(a, b), std::max(a, b)});
-    if (!holdsValues(distance)) return Bounds{};
+// The estimate of multiplier x factor x the square root of squares x per_square x scale:
+// 100 x the sample standard deviation of the returns (HV) or the population deviation of the
+// closes (SD, with scale 100 / close), each of the two steps rounded to float. Not a number
+// for values so small or large that a float rounding is not within a relative 2^-40.
+double distanceEstimate(double squares, double per_square, double factor, double multiplier,
+                        double scale) {
+    const double deviation = factor * std::sqrt(squares * per_square);
+    const double distance = multiplier * deviation * scale;
+    const double magnitude = std::fabs(distance);
+    if (!(deviation >= 0x1p-100 && deviation <= 0x1p100 && magnitude >= 0x1p-100 &&
+          magnitude <= 0x1p100))
+        return std::numeric_limits<double>::quiet_NaN();
     return distance;
 }
 
 void setExact(BoundedDistances& d, int b, float value) {
     d.value[size_t(b)] = value;
     d.known[size_t(b)] = 1;
-    d.bounds[size_t(b)] = {double(value), double(value)};
+    d.estimate[size_t(b)] = value;
 }
 
 // The distances of HV, SD and ATR with bars of closes only, from a period of 2 on; false
@@ -243,26 +247,31 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
     d.sd = type == "SD";
     d.n = n;
     d.multiplier = settings.ts_multiplier;
-    d.bounds.assign(size_t(last) + 1, Bounds{});
+    // The squares within their tolerance r: the deviation within r (the square root of 1 - r
+    // is above 1 - r), each float rounding within kFloatStep, a float below the normal ones
+    // within 2^-40 of the value.
+    d.tolerance = (squaredDeviationTolerance(n) + 2 * 0x1p-23) * (1 + 0x1p-20) + 0x1p-40;
+    d.estimate.assign(size_t(last) + 1, 0.0);
     d.value.assign(size_t(last) + 1, 0.0f);
     d.known.assign(size_t(last) + 1, 0);
     setExact(d, 0, 0.0f);
-    std::vector<Bounds> squares(size_t(last) + 1);
+    std::vector<double> squares(size_t(last) + 1);
     if (d.sd) {
-        if (n <= last) squaredDeviationBounds(close.items.data(), n, n, last, squares.data());
+        if (n <= last) squaredDeviationEstimates(close.items.data(), n, n, last, squares.data());
+        const double per_square = 1 / double(n);
         for (int b = 1; b <= last; ++b) {
             if (n > b) {
                 setExact(d, b, float(divide(d.multiplier * 0.0, double(close[b])) * 100));
                 continue;
             }
             const double scale = divide(100, double(close[b]));  // the plain form's error
-            d.bounds[size_t(b)] =
-                distanceBounds(squares[size_t(b)], 1 / double(n), 1, d.multiplier, scale);
+            d.estimate[size_t(b)] =
+                distanceEstimate(squares[size_t(b)], per_square, 1, d.multiplier, scale);
         }
         return true;
     }
     d.returns = logReturns(close, last);
-    if (n <= last) squaredDeviationBounds(d.returns.data(), n, n, last, squares.data());
+    if (n <= last) squaredDeviationEstimates(d.returns.data(), n, n, last, squares.data());
     Series atr;
     if (type == "ATR") atr = atrSeries(history, n);
     const double per_square = 1 / double(n - 1);
@@ -272,8 +281,8 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
         } else if (b - n < 0) {
             setExact(d, b, float(d.multiplier * double(historicVolatility(n, close, int16_t(b)))));
         } else {
-            d.bounds[size_t(b)] =
-                distanceBounds(squares[size_t(b)], per_square, 100, d.multiplier, 1);
+            d.estimate[size_t(b)] =
+                distanceEstimate(squares[size_t(b)], per_square, 100, d.multiplier, 1);
         }
     }
     return true;
@@ -448,7 +457,8 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     std::vector<Bounds> stop_bounds;
     if (bounds) {
         stop_bounds.resize(size_t(last_bar) + 1);
-        roundedMeanBounds(bounded.bounds.data(), smp, first_visit, last_bar, stop_bounds.data());
+        roundedMeanBounds(bounded.estimate.data(), bounded.tolerance, smp, first_visit, last_bar,
+                          stop_bounds.data());
     } else {
         stops = smoothedStops(stopDistances(history, settings), smp, first_visit, last_bar);
     }

@@ -51,66 +51,75 @@ std::vector<std::pair<std::string, std::vector<float>>> testSeries() {
             {"spikes", spikes}};
 }
 
-TEST(StopBounds, SquaredDeviationsLieWithinTheirBounds) {
+TEST(StopBounds, SquaredDeviationsLieWithinTheToleranceOfTheirEstimates) {
     for (const auto& [name, x] : testSeries()) {
         for (int n : {2, 3, 20, 100, 1000}) {
             const int last = int(x.size()) - 1;
-            std::vector<Bounds> bounds(x.size());
-            squaredDeviationBounds(x.data(), n, n, last, bounds.data());
+            const double tolerance = squaredDeviationTolerance(n);
+            std::vector<double> estimates(x.size());
+            squaredDeviationEstimates(x.data(), n, n, last, estimates.data());
+            int estimated = 0;
             for (int b = n; b <= last; ++b) {
-                const float exact = kernelSquares(x, n, b);
-                const Bounds& q = bounds[size_t(b)];
-                ASSERT_TRUE(holdsValues(q)) << name << " n " << n << " at " << b;
-                ASSERT_LE(q.lo, double(exact)) << name << " n " << n << " at " << b;
-                ASSERT_GE(q.hi, double(exact)) << name << " n " << n << " at " << b;
-                // Ordinary prices over windows of some length get bounds narrow enough to decide
-                // the stop tests.
+                const double estimate = estimates[size_t(b)];
+                // Ordinary prices over windows of some length always get an estimate.
                 if (n >= 20 && (name == "returns" || name == "closes")) {
-                    ASSERT_LT(q.hi - q.lo, 1e-3 * double(exact))
-                        << name << " n " << n << " at " << b;
+                    ASSERT_FALSE(std::isnan(estimate)) << name << " n " << n << " at " << b;
                 }
+                if (std::isnan(estimate)) continue;
+                ++estimated;
+                const double exact = kernelSquares(x, n, b);
+                ASSERT_LE(std::fabs(exact - estimate), tolerance * estimate)
+                    << name << " n " << n << " at " << b << ": " << exact << " " << estimate;
+            }
+            // Large values with small deviations get none: the float mean may lie far from
+            // the exact one, against the deviations; so do a constant and squares lost near 0.
+            if (name != "level" && name != "constant" && name != "tiny") {
+                EXPECT_GT(estimated, 0) << name << " n " << n;
             }
         }
     }
 }
 
-// Values too large for a float sum get no bounds.
-TEST(StopBounds, ValuesNearTheFloatLimitGetNoBounds) {
+// Values too large for a float sum get no estimate.
+TEST(StopBounds, ValuesNearTheFloatLimitGetNoEstimate) {
     std::vector<float> x(40, 3e37f);
     x[20] = -3e37f;
-    std::vector<Bounds> bounds(x.size());
-    squaredDeviationBounds(x.data(), 10, 10, 39, bounds.data());
+    std::vector<double> estimates(x.size());
+    squaredDeviationEstimates(x.data(), 10, 10, 39, estimates.data());
     for (int b = 10; b <= 39; ++b)
-        EXPECT_FALSE(holdsValues(bounds[size_t(b)])) << b;
+        EXPECT_TRUE(std::isnan(estimates[size_t(b)])) << b;
 }
 
 TEST(StopBounds, RoundedMeansLieWithinTheirBounds) {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> unit(0, 1);
     const int length = 2500;
+    const double tolerance = 1e-4;
     std::vector<float> values(size_t{length});
-    std::vector<Bounds> terms(size_t{length});
+    std::vector<double> estimates(size_t{length});
     for (int i = 0; i < length; ++i) {
         size_t k = size_t(i);
-        // Stop distances of a few percent, some negative, a rare huge one, some known exactly.
+        // Stop distances of a few percent, some negative, a rare huge one, some known exactly,
+        // the others estimated within the tolerance.
         double value = 1 + 9 * unit(random);
         if (i % 11 == 3) value = -value;
         if (i % 997 == 500) value = 1e20;
         values[k] = float(value);
-        double width = i % 3 == 0 ? 0 : unit(random) * 1e-4 * std::fabs(double(values[k]));
-        terms[k] = {double(values[k]) - width, double(values[k]) + width};
-        if (i == 1700) terms[k] = Bounds{};  // a term without bounds
+        double off = i % 3 == 0 ? 0 : (2 * unit(random) - 1) * 0.9 * tolerance;
+        estimates[k] = double(values[k]) * (1 + off);
+        if (i == 1700) estimates[k] = std::nan("");  // a term without an estimate
     }
     for (int count : {1, 2, 10, 300}) {
         std::vector<Bounds> means(size_t{length});
-        roundedMeanBounds(terms.data(), count, count - 1, length - 1, means.data());
+        roundedMeanBounds(estimates.data(), tolerance, count, count - 1, length - 1, means.data());
         for (int v = count - 1; v < length; ++v) {
-            // A window with the term without bounds has none; the windows before it have
-            // theirs (those after it may have none until the sums start afresh).
-            const bool empty_term = v >= 1700 && v - count + 1 <= 1700;
+            // A window with the term without an estimate has no bounds; the windows before
+            // it have theirs (those after it may have none until the sums start afresh).
+            const bool without = v >= 1700 && v - count + 1 <= 1700;
             const Bounds& mean = means[size_t(v)];
-            if (empty_term || v < 1700)
-                ASSERT_EQ(holdsValues(mean), !empty_term) << count << " at " << v;
+            if (without || v < 1700) {
+                ASSERT_EQ(holdsValues(mean), !without) << count << " at " << v;
+            }
             if (!holdsValues(mean)) continue;
             float sum = 0;
             for (int b = v - count + 1; b <= v; ++b)
