@@ -6,20 +6,14 @@
 
 namespace {
 
-// One rounding to float after a double operation (2^-24 + 2^-53), with room to spare for
-// the rounding of the bounds' own arithmetic.
-constexpr double kFloatStep = 0x1p-23;
-// One double operation (2^-53), with room.
-constexpr double kDoubleStep = 0x1p-52;
-// What one rounding to float can lose near 0, among the floats below the normal ones.
-constexpr double kNearZero = 0x1p-140;
-// Beyond this a float sum or a float result could overflow: no bounds.
-constexpr double kLargest = 0x1p120;
+constexpr double kFloatStep = kBoundsFloatStep;
+constexpr double kDoubleStep = kBoundsDoubleStep;
+constexpr double kNearZero = kBoundsNearZero;
+constexpr double kLargest = kBoundsLargest;
 // How close an estimate of the squared deviations must be to the exact ones, relative to
 // them, for the estimate to be used.
 constexpr double kEstimateTolerance = 0x1p-16;
-// The running sums are formed afresh at least this often, so that their error stays small.
-constexpr int kRestartBars = 256;
+constexpr int kRestartBars = kBoundsRestartBars;
 
 // The relative bound of a float sum after `steps` roundings: steps u / (1 - steps u).
 double gammaOf(int steps) {
@@ -28,15 +22,6 @@ double gammaOf(int steps) {
 }
 
 }  // namespace
-
-bool holdsValues(const Bounds& bounds) {
-    return bounds.lo <= bounds.hi && bounds.lo > -kLargest && bounds.hi < kLargest;
-}
-
-Bounds widenedByFloatRounding(const Bounds& bounds) {
-    return {bounds.lo - std::fabs(bounds.lo) * kFloatStep - kNearZero,
-            bounds.hi + std::fabs(bounds.hi) * kFloatStep + kNearZero};
-}
 
 float floatAtOrBelow(double value) {
     float f = float(value);
@@ -115,37 +100,32 @@ void squaredDeviationEstimates(const float* x, int n, int from, int last, double
     }
 }
 
+void startRoundedMeans(RoundedMeanWalk& walk, const double* estimates, double tolerance,
+                       int count) {
+    walk = RoundedMeanWalk{};
+    walk.estimates = estimates;
+    walk.count = count;
+    const double gamma = gammaOf(count - 1);  // the first addition to 0 is exact
+    walk.spread = (tolerance + gamma * (1 + tolerance)) * (1 + 8 * kDoubleStep);
+    walk.per_term = 1 / double(count);
+    walk.restart_every = std::max(count, kRestartBars);
+}
+
+void restartRoundedMeans(RoundedMeanWalk& walk, int v) {
+    walk.sum = walk.size = 0;
+    for (int b = v - walk.count + 1; b <= v; ++b) {
+        walk.sum += walk.estimates[b];
+        walk.size += std::fabs(walk.estimates[b]);
+    }
+    walk.peak = walk.size;
+    walk.operations = walk.count;
+    walk.restarted = v;
+}
+
 void roundedMeanBounds(const double* estimates, double tolerance, int count, int from, int last,
                        Bounds* into) {
-    const double gamma = gammaOf(count - 1);  // the first addition to 0 is exact
-    const double spread = (tolerance + gamma * (1 + tolerance)) * (1 + 8 * kDoubleStep);
-    const double per_term = 1 / double(count);
-    const int restart_every = std::max(count, kRestartBars);
-    // The sums of the estimates and of their magnitudes, as in squaredDeviationEstimates; an
-    // estimate that is not a number leaves none to the sums until their next fresh start.
-    double sum = 0, size = 0, peak = 0, operations = 0;
-    int restarted = from;
-    for (int v = from; v <= last; ++v) {
-        if (v == from || v - restarted >= restart_every) {
-            sum = size = 0;
-            for (int b = v - count + 1; b <= v; ++b) {
-                sum += estimates[b];
-                size += std::fabs(estimates[b]);
-            }
-            peak = size;
-            operations = count;
-            restarted = v;
-        } else {
-            const double out = estimates[v - count], in = estimates[v];
-            sum = sum - out + in;
-            size = size - std::fabs(out) + std::fabs(in);
-            peak = std::max(peak, size);
-            operations += 2;
-        }
-        const double running = operations * kDoubleStep * peak * 4;
-        const double error = spread * (size + running) + running;
-        Bounds mean = widenedByFloatRounding({(sum - error) * per_term, (sum + error) * per_term});
-        if (!holdsValues(mean)) mean = Bounds{};
-        into[v] = mean;
-    }
+    RoundedMeanWalk walk;
+    startRoundedMeans(walk, estimates, tolerance, count);
+    for (int v = from; v <= last; ++v)
+        into[v] = nextRoundedMean(walk, v);
 }

@@ -203,7 +203,8 @@ struct BoundedDistances {
     double tolerance = 0;
     std::vector<float> returns;
     std::vector<double> estimate;
-    std::vector<float> value;
+    Series atr;
+    std::vector<float> value;  // the distances formed so far, when one was asked for
     std::vector<char> known;
 };
 
@@ -222,10 +223,10 @@ double distanceEstimate(double squares, double per_square, double factor, double
     return distance;
 }
 
-void setExact(BoundedDistances& d, int b, float value) {
-    d.value[size_t(b)] = value;
-    d.known[size_t(b)] = 1;
-    d.estimate[size_t(b)] = value;
+// Whether the distance of bar b is cheap to form: its estimate is the value itself.
+bool cheapDistance(const BoundedDistances& d, int b) {
+    if (d.sd) return d.n > b;
+    return b - d.n < 0 || (!d.atr.items.empty() && !closeOnly(*d.history, b));
 }
 
 // The distances of HV, SD and ATR with bars of closes only, from a period of 2 on; false
@@ -251,38 +252,38 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
     // is above 1 - r), each float rounding within kFloatStep, a float below the normal ones
     // within 2^-40 of the value.
     d.tolerance = (squaredDeviationTolerance(n) + 2 * 0x1p-23) * (1 + 0x1p-20) + 0x1p-40;
-    d.estimate.assign(size_t(last) + 1, 0.0);
-    d.value.assign(size_t(last) + 1, 0.0f);
-    d.known.assign(size_t(last) + 1, 0);
-    setExact(d, 0, 0.0f);
-    std::vector<double> squares(size_t(last) + 1);
+    // The squares' estimates first, each turned into the distance's in place.
+    d.estimate.resize(size_t(last) + 1);
+    std::vector<double>& estimate = d.estimate;
+    estimate[0] = 0;
     if (d.sd) {
-        if (n <= last) squaredDeviationEstimates(close.items.data(), n, n, last, squares.data());
+        if (n <= last) squaredDeviationEstimates(close.items.data(), n, n, last, estimate.data());
         const double per_square = 1 / double(n);
         for (int b = 1; b <= last; ++b) {
             if (n > b) {
-                setExact(d, b, float(divide(d.multiplier * 0.0, double(close[b])) * 100));
+                estimate[size_t(b)] = float(divide(d.multiplier * 0.0, double(close[b])) * 100);
                 continue;
             }
             const double scale = divide(100, double(close[b]));  // the plain form's error
-            d.estimate[size_t(b)] =
-                distanceEstimate(squares[size_t(b)], per_square, 1, d.multiplier, scale);
+            estimate[size_t(b)] =
+                distanceEstimate(estimate[size_t(b)], per_square, 1, d.multiplier, scale);
         }
         return true;
     }
     d.returns = logReturns(close, last);
-    if (n <= last) squaredDeviationEstimates(d.returns.data(), n, n, last, squares.data());
-    Series atr;
-    if (type == "ATR") atr = atrSeries(history, n);
+    if (n <= last) squaredDeviationEstimates(d.returns.data(), n, n, last, estimate.data());
+    if (type == "ATR") d.atr = atrSeries(history, n);
     const double per_square = 1 / double(n - 1);
     for (int b = 1; b <= last; ++b) {
         if (type == "ATR" && !closeOnly(history, b)) {
-            setExact(d, b, float(divide(d.multiplier * double(atr[b]), double(close[b])) * 100));
+            estimate[size_t(b)] =
+                float(divide(d.multiplier * double(d.atr[b]), double(close[b])) * 100);
         } else if (b - n < 0) {
-            setExact(d, b, float(d.multiplier * double(historicVolatility(n, close, int16_t(b)))));
+            estimate[size_t(b)] =
+                float(d.multiplier * double(historicVolatility(n, close, int16_t(b))));
         } else {
-            d.estimate[size_t(b)] =
-                distanceEstimate(squares[size_t(b)], per_square, 100, d.multiplier, 1);
+            estimate[size_t(b)] =
+                distanceEstimate(estimate[size_t(b)], per_square, 100, d.multiplier, 1);
         }
     }
     return true;
@@ -290,6 +291,11 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
 
 // The distance of bar b as the plain form forms it.
 float exactDistance(BoundedDistances& d, int b) {
+    if (cheapDistance(d, b)) return float(d.estimate[size_t(b)]);
+    if (d.known.empty()) {
+        d.value.assign(d.estimate.size(), 0.0f);
+        d.known.assign(d.estimate.size(), 0);
+    }
     if (d.known[size_t(b)]) return d.value[size_t(b)];
     const Series& close = d.history->bar_close;
     float value;
@@ -454,11 +460,9 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     const bool bounds = kernelForm() == KernelForm::fast && first_visit <= last_bar &&
                         boundDistances(history, settings, bounded);
     Series stops;
-    std::vector<Bounds> stop_bounds;
+    RoundedMeanWalk stop_walk;
     if (bounds) {
-        stop_bounds.resize(size_t(last_bar) + 1);
-        roundedMeanBounds(bounded.estimate.data(), bounded.tolerance, smp, first_visit, last_bar,
-                          stop_bounds.data());
+        startRoundedMeans(stop_walk, bounded.estimate.data(), bounded.tolerance, smp);
     } else {
         stops = smoothedStops(stopDistances(history, settings), smp, first_visit, last_bar);
     }
@@ -474,7 +478,7 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
         float low = 0, high = 0;
         bool stepped = false;
         if (bounds) {
-            const Bounds& range = stop_bounds[size_t(v)];
+            const Bounds range = nextRoundedMean(stop_walk, v);
             const bool exact_needed = v == last_bar || (trail != nullptr && v >= trail->first_bar);
             if (holdsValues(range) && !exact_needed) {
                 stepped = stepWalk(state, delay, [&](bool quotient, bool twice) {
