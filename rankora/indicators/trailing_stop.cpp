@@ -217,10 +217,9 @@ double distanceEstimate(double squares, double per_square, double factor, double
     const double deviation = factor * std::sqrt(squares * per_square);
     const double distance = multiplier * deviation * scale;
     const double magnitude = std::fabs(distance);
-    if (!(deviation >= 0x1p-100 && deviation <= 0x1p100 && magnitude >= 0x1p-100 &&
-          magnitude <= 0x1p100))
-        return std::numeric_limits<double>::quiet_NaN();
-    return distance;
+    const bool usable = deviation >= 0x1p-100 && deviation <= 0x1p100 && magnitude >= 0x1p-100 &&
+                        magnitude <= 0x1p100;
+    return usable ? distance : std::numeric_limits<double>::quiet_NaN();
 }
 
 // Whether the distance of bar b is cheap to form: its estimate is the value itself.
@@ -256,35 +255,35 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
     d.estimate.resize(size_t(last) + 1);
     std::vector<double>& estimate = d.estimate;
     estimate[0] = 0;
+    double* e = estimate.data();
+    const float* c = close.items.data();
+    const double m = d.multiplier;
     if (d.sd) {
-        if (n <= last) squaredDeviationEstimates(close.items.data(), n, n, last, estimate.data());
+        // A zero close ends the run with the plain form's error, its division by the close.
+        for (int b = 1; b <= last; ++b)
+            if (c[b] == 0) divide(1, 0);
+        for (int b = 1; b < n && b <= last; ++b)
+            e[b] = float(m * 0.0 / double(c[b]) * 100);
+        if (n > last) return true;
+        squaredDeviationEstimates(c, n, n, last, e);
         const double per_square = 1 / double(n);
-        for (int b = 1; b <= last; ++b) {
-            if (n > b) {
-                estimate[size_t(b)] = float(divide(d.multiplier * 0.0, double(close[b])) * 100);
-                continue;
-            }
-            const double scale = divide(100, double(close[b]));  // the plain form's error
-            estimate[size_t(b)] =
-                distanceEstimate(estimate[size_t(b)], per_square, 1, d.multiplier, scale);
-        }
+        for (int b = n; b <= last; ++b)
+            e[b] = distanceEstimate(e[b], per_square, 1, m, 100 / double(c[b]));
         return true;
     }
     d.returns = logReturns(close, last);
-    if (n <= last) squaredDeviationEstimates(d.returns.data(), n, n, last, estimate.data());
-    if (type == "ATR") d.atr = atrSeries(history, n);
+    for (int b = 1; b < n && b <= last; ++b)
+        e[b] = float(m * double(historicVolatility(n, close, int16_t(b))));
+    if (n > last) return true;
+    squaredDeviationEstimates(d.returns.data(), n, n, last, e);
     const double per_square = 1 / double(n - 1);
-    for (int b = 1; b <= last; ++b) {
-        if (type == "ATR" && !closeOnly(history, b)) {
-            estimate[size_t(b)] =
-                float(divide(d.multiplier * double(d.atr[b]), double(close[b])) * 100);
-        } else if (b - n < 0) {
-            estimate[size_t(b)] =
-                float(d.multiplier * double(historicVolatility(n, close, int16_t(b))));
-        } else {
-            estimate[size_t(b)] =
-                distanceEstimate(estimate[size_t(b)], per_square, 100, d.multiplier, 1);
-        }
+    for (int b = n; b <= last; ++b)
+        e[b] = distanceEstimate(e[b], per_square, 100, m, 1);
+    if (type == "ATR") {
+        d.atr = atrSeries(history, n);
+        for (int b = 1; b <= last; ++b)
+            if (!closeOnly(history, b))
+                e[b] = float(divide(m * double(d.atr[b]), double(c[b])) * 100);
     }
     return true;
 }
