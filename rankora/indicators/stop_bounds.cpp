@@ -111,17 +111,6 @@ void startRoundedMeans(RoundedMeanWalk& walk, const double* estimates, double to
     walk.restart_every = std::max(count, kRestartBars);
 }
 
-void restartRoundedMeans(RoundedMeanWalk& walk, int v) {
-    walk.sum = walk.size = 0;
-    for (int b = v - walk.count + 1; b <= v; ++b) {
-        walk.sum += walk.estimates[b];
-        walk.size += std::fabs(walk.estimates[b]);
-    }
-    walk.peak = walk.size;
-    walk.operations = walk.count;
-    walk.restarted = v;
-}
-
 void roundedMeanBounds(const double* estimates, double tolerance, int count, int from, int last,
                        Bounds* into) {
     RoundedMeanWalk walk;

@@ -69,7 +69,17 @@ struct RoundedMeanWalk {
 };
 void startRoundedMeans(RoundedMeanWalk& walk, const double* estimates, double tolerance, int count);
 Bounds nextRoundedMean(RoundedMeanWalk& walk, int v);
-void restartRoundedMeans(RoundedMeanWalk& walk, int v);
+
+inline void restartRoundedMeans(RoundedMeanWalk& walk, int v) {
+    walk.sum = walk.size = 0;
+    for (int b = v - walk.count + 1; b <= v; ++b) {
+        walk.sum += walk.estimates[b];
+        walk.size += std::fabs(walk.estimates[b]);
+    }
+    walk.peak = walk.size;
+    walk.operations = walk.count;
+    walk.restarted = v;
+}
 
 // One double operation (2^-53), with room.
 constexpr double kBoundsDoubleStep = 0x1p-52;
