@@ -392,37 +392,27 @@ int quickOutcome(bool quotient, double s, double reference, double low, double h
 // a test needed is left open.
 template <class Decide>
 bool stepWalk(WalkState& state, int16_t delay, Decide decide) {
+    // LONG: at the stop when s is not above the reference divided by k; SHRT: when the
+    // reference times k is at or below s.
+    const bool long_side = state.side == 1;
+    auto beyond = [&](bool twice) {
+        const int outcome = decide(long_side, twice);
+        return outcome < 0 ? -1 : int(long_side ? outcome == 0 : outcome == 1);
+    };
     int16_t count = state.count;
     bool switched = false;
-    if (state.side == 1) {
-        const int above = decide(true, false);
-        if (above < 0) return false;
-        if (above == 1) {
-            count = 0;
-        } else {
-            count = checked16(count + 1);
-            if (count - 1 >= delay) {
-                switched = true;
-            } else {
-                const int above_twice = decide(true, true);
-                if (above_twice < 0) return false;
-                switched = above_twice == 0;
-            }
-        }
+    const int at_stop = beyond(false);
+    if (at_stop < 0) return false;
+    if (at_stop == 0) {
+        count = 0;
     } else {
-        const int beyond = decide(false, false);
-        if (beyond < 0) return false;
-        if (beyond == 1) {
-            count = checked16(count + 1);
-            if (count - 1 >= delay) {
-                switched = true;
-            } else {
-                const int beyond_twice = decide(false, true);
-                if (beyond_twice < 0) return false;
-                switched = beyond_twice == 1;
-            }
+        count = checked16(count + 1);
+        if (count - 1 >= delay) {
+            switched = true;
         } else {
-            count = 0;
+            const int at_twice = beyond(true);
+            if (at_twice < 0) return false;
+            switched = at_twice == 1;
         }
     }
     state.count = switched ? int16_t(0) : count;
