@@ -11,6 +11,7 @@
 #include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/kernel_runs.h"
 #include "rankora/indicators/stop_bounds.h"
+#include "rankora/indicators/stop_tests.h"
 #include "rankora/indicators/window_search.h"
 
 namespace {
@@ -319,14 +320,6 @@ float exactStop(BoundedDistances& d, int smp, int v) {
     return float(double(sum) / double(smp));
 }
 
-float k1Of(float stop) {
-    return float(double(stop) / 100 + 1);
-}
-
-float k2Of(float stop) {
-    return float(double(stop) * 2 / 100 + 1);
-}
-
 // The walk's state between two visited bars.
 struct WalkState {
     int side = 1;
@@ -337,55 +330,6 @@ struct WalkState {
     float anchor = 0;
     int16_t count = 0;
 };
-
-// The stop tests of a bar with k = k1 or k2: "s above the reference divided by k" (the
-// quotient) and "the reference times k at or below s" (the product), each formed in double.
-bool quotientTest(double s, double reference, float k) {
-    return s > divide(1, double(k)) * reference;
-}
-
-bool productTest(double s, double reference, float k) {
-    return reference * double(k) <= s;
-}
-
-// The outcome of a test for every stop from low to high, with k = k_of(stop): 1 or 0 when it
-// is the same for all of them, -1 when not (or when the range of k reaches 0 or beyond).
-// k_of and each test are monotone (a test on either side of k = 0), so that the two ends
-// decide the range; a single k is the test itself.
-int outcomeOver(bool quotient, double s, double reference, float low, float high,
-                float (*k_of)(float)) {
-    auto test = [&](float k) {
-        return quotient ? quotientTest(s, reference, k) : productTest(s, reference, k);
-    };
-    const float k_low = k_of(low);
-    if (low == high) return test(k_low) ? 1 : 0;
-    const float k_high = k_of(high);
-    if (k_low == k_high) return test(k_low) ? 1 : 0;
-    if (!(k_low > 0 || k_high < 0)) return -1;
-    bool at_low = test(k_low);
-    return at_low == test(k_high) ? (at_low ? 1 : 0) : -1;
-}
-
-// The outcome of a test for every stop from low to high (reals, not negative) without forming
-// k: k lies within 2^-22 of 1 + stop x per_stop (1/100 for k1, 2/100 for k2), the quotient and
-// the product within 2^-52 of their values, and a margin of 2^-40 covers both. For s and a
-// reference above 0; -1 when too close to call.
-int quickOutcome(bool quotient, double s, double reference, double low, double high,
-                 double per_stop) {
-    constexpr double kMargin = 0x1p-40;
-    if (!(s > 0 && s < 1e30 && reference > 0 && reference < 1e30 && low >= 0 && high < 1e30))
-        return -1;
-    const double k_low = (1 + low * per_stop) * (1 - 0x1p-22);
-    const double k_high = (1 + high * per_stop) * (1 + 0x1p-22);
-    if (quotient) {
-        if (s * k_low > reference * (1 + kMargin)) return 1;
-        if (s * k_high < reference * (1 - kMargin)) return 0;
-    } else {
-        if (reference * k_high * (1 + kMargin) < s) return 1;
-        if (reference * k_low * (1 - kMargin) > s) return 0;
-    }
-    return -1;
-}
 
 // One visited bar's stop tests and switch, each test's outcome from decide(quotient, twice)
 // (twice: with k2): 1, 0, or -1 when it is left open; false, with the state unchanged, when
