@@ -192,23 +192,6 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
 
 namespace {
 
-// The stop distances of the fast form for the volatility types whose windows cost a pass
-// each: an estimate of every bar's distance from one pass over the history, within
-// `tolerance` x its magnitude of the distance (the value itself where it is cheap to form
-// exactly), and the value of a bar formed when it is asked for.
-struct BoundedDistances {
-    const PriceHistory* history = nullptr;
-    bool sd = false;  // "SD"; otherwise "HV" or "ATR" (the HV of the bars of closes only)
-    int16_t n = 0;
-    double multiplier = 0;
-    double tolerance = 0;
-    std::vector<float> returns;
-    std::vector<double> estimate;
-    Series atr;
-    std::vector<float> value;  // the distances formed so far, when one was asked for
-    std::vector<char> known;
-};
-
 // The estimate of multiplier x factor x the square root of squares x per_square x scale:
 // 100 x the sample standard deviation of the returns (HV) or the population deviation of the
 // closes (SD, with scale 100 / close), each of the two steps rounded to float. Not a number
@@ -224,15 +207,15 @@ double distanceEstimate(double squares, double per_square, double factor, double
 }
 
 // Whether the distance of bar b is cheap to form: its estimate is the value itself.
-bool cheapDistance(const BoundedDistances& d, int b) {
+bool cheapDistance(const DistanceEstimates& d, int b) {
     if (d.sd) return d.n > b;
     return b - d.n < 0 || (!d.atr.items.empty() && !closeOnly(*d.history, b));
 }
 
-// The distances of HV, SD and ATR with bars of closes only, from a period of 2 on; false
-// for the other types and periods (their distances are cheap to form exactly).
-bool boundDistances(const PriceHistory& history, const IndicatorSettings& settings,
-                    BoundedDistances& d) {
+}  // namespace
+
+bool estimateStopDistances(const PriceHistory& history, const IndicatorSettings& settings,
+                           DistanceEstimates& d) {
     const std::string& type = settings.ts_type;
     const int16_t n = toInt16(settings.ts_period);
     const int last = history.last_bar;
@@ -289,8 +272,10 @@ bool boundDistances(const PriceHistory& history, const IndicatorSettings& settin
     return true;
 }
 
+namespace {
+
 // The distance of bar b as the plain form forms it.
-float exactDistance(BoundedDistances& d, int b) {
+float exactDistance(DistanceEstimates& d, int b) {
     if (cheapDistance(d, b)) return float(d.estimate[size_t(b)]);
     if (d.known.empty()) {
         d.value.assign(d.estimate.size(), 0.0f);
@@ -313,7 +298,7 @@ float exactDistance(BoundedDistances& d, int b) {
 }
 
 // The smoothed stop at v from the exact distances, as smoothedStops forms it.
-float exactStop(BoundedDistances& d, int smp, int v) {
+float exactStop(DistanceEstimates& d, int smp, int v) {
     float sum = 0;
     for (int b = v - smp + 1; b <= v; ++b)
         sum = float(double(sum) + double(exactDistance(d, b)));
@@ -389,9 +374,9 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     // a bar whose bounds leave a test open, the last bar and the bars of a chart take the stop
     // itself. The others know every stop exactly.
     const int first_visit = std::max(n + smp + 3, 1);
-    BoundedDistances bounded;
+    DistanceEstimates bounded;
     const bool bounds = kernelForm() == KernelForm::fast && first_visit <= last_bar &&
-                        boundDistances(history, settings, bounded);
+                        estimateStopDistances(history, settings, bounded);
     Series stops;
     RoundedMeanWalk stop_walk;
     if (bounds) {
