@@ -32,42 +32,113 @@ void startTrack(AverageTrack& track, int16_t kind, int16_t n, float m, const Ser
 
 // The ewma weights as the kernel forms them: the oldest value weighs 1 and each newer one r
 // times the one before, each divided by the sum of all n.
-void formWeights(AverageTrack& track) {
-    const int16_t n = track.n;
-    float a = float(2.0 / double(checked16(n + 1)) * double(track.m));
+void computeWeights(int16_t n, float m, std::vector<double>& weights, double& ratio) {
+    float a = float(2.0 / double(checked16(n + 1)) * double(m));
     if (a == 1.0f) a = float(double(a) * double(0.99f));
     float r = float(1.0 / (1.0 - double(a)));
-    track.weight_ratio = double(r);
+    ratio = double(r);
     double weight_sum = 0;
     double w = 1;
     for (int k = 0; k < n; ++k) {
         weight_sum = weight_sum + w;
         w = double(r) * w;
     }
-    track.weights.resize(size_t(n));
+    weights.resize(size_t(n));
     w = 1;
     for (int k = 0; k < n; ++k) {
-        track.weights[size_t(k)] = divide(w, weight_sum);
+        weights[size_t(k)] = divide(w, weight_sum);
         w = double(r) * w;
     }
 }
 
+// The weights depend on n and the multiplier's bits only: a thread keeps those it formed,
+// up to a bounded number of values, for the next symbols.
+struct KeptWeights {
+    int16_t n;
+    uint32_t m_bits;
+    std::vector<double> weights;
+    double ratio;
+};
+
+constexpr size_t kKeptWeightValues = size_t(1) << 18;
+
+const KeptWeights& weightsFor(int16_t n, float m) {
+    thread_local std::deque<KeptWeights> kept;
+    thread_local size_t kept_values = 0;
+    const uint32_t m_bits = std::bit_cast<uint32_t>(m);
+    for (const KeptWeights& entry : kept)
+        if (entry.n == n && entry.m_bits == m_bits) return entry;
+    KeptWeights entry{n, m_bits, {}, 0};
+    computeWeights(n, m, entry.weights, entry.ratio);
+    if (kept_values + size_t(std::max<int>(n, 0)) > kKeptWeightValues) {
+        kept.clear();
+        kept_values = 0;
+    }
+    kept_values += size_t(std::max<int>(n, 0));
+    kept.push_back(std::move(entry));
+    return kept.back();
+}
+
+void formWeights(AverageTrack& track) {
+    const KeptWeights& entry = weightsFor(track.n, track.m);
+    track.weights = entry.weights;
+    track.weight_ratio = entry.ratio;
+}
+
+// The ewma values at bars lo to hi (at most kEwmaLanes of them, each at least n and the
+// newest within the series) into values, their rounded sums carried side by side: each sum
+// adds the same terms in the same order as the kernel.
+constexpr int kEwmaLanes = 8;
+
+void ewmaSideBySide(const std::vector<double>& weights, const Series& series, int lo, int hi,
+                    float* values) {
+    const int n = int(weights.size());
+    const float* x = series.items.data() + (lo - n + 1);
+    const double* w = weights.data();
+    float sum[kEwmaLanes] = {};
+    const int lanes = hi - lo + 1;
+    if (lanes == kEwmaLanes) {
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < kEwmaLanes; ++j) {
+                float term = float(w[k] * double(x[k + j]));
+                sum[j] = float(double(sum[j]) + double(term));
+            }
+    } else {
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < lanes; ++j) {
+                float term = float(w[k] * double(x[k + j]));
+                sum[j] = float(double(sum[j]) + double(term));
+            }
+    }
+    for (int j = 0; j < lanes; ++j)
+        values[j] = sum[j];
+}
+
 float trackedEwma(AverageTrack& track, const Series& series, int16_t bar) {
     if (track.weights.empty()) formWeights(track);
-    float result = 0;
-    const int first = bar - track.n + 1;
-    for (int k = 0; k < track.n; ++k) {
-        float term = float(track.weights[size_t(k)] * double(series[first + k]));
-        result = float(double(result) + double(term));
-    }
-    return result;
+    if (bar > series.upper()) return series[bar];  // the index error of the kernel
+    if (bar >= track.ewma_from && bar < track.ewma_from + int(track.ewma_at.size()))
+        return track.ewma_at[size_t(bar - track.ewma_from)];
+    // The bars around this one are formed with it: callers ask for neighbours.
+    const int lo = std::max<int>(bar - 3, track.n);
+    const int hi = std::min<int>(lo + kEwmaLanes - 1, series.upper());
+    track.ewma_from = lo;
+    track.ewma_at.resize(size_t(hi - lo + 1));
+    ewmaSideBySide(track.weights, series, lo, hi, track.ewma_at.data());
+    return track.ewma_at[size_t(bar - lo)];
 }
 
 void seedEmaK(AverageTrack& track, const Series& series) {
     int16_t n = track.n;
     // The seed at bar n, the multiplier-1 ewma of bars 1 to n.
     track.ema.assign(size_t(n) + 1, 0.0f);
-    track.ema[size_t(n)] = ewma(n, 1.0f, series, n);
+    if (n > series.upper()) {
+        track.ema[size_t(n)] = ewma(n, 1.0f, series, n);  // the kernel's index error
+    } else {
+        float seed = 0;
+        ewmaSideBySide(weightsFor(n, 1.0f).weights, series, n, n, &seed);
+        track.ema[size_t(n)] = seed;
+    }
     track.ema_k_factor = float(2.0 / double(checked16(track.n + 1)) * double(track.m));
 }
 
