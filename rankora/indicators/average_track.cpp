@@ -87,29 +87,27 @@ void formWeights(AverageTrack& track) {
 
 // The ewma values at bars lo to hi (at most kEwmaLanes of them, each at least n and the
 // newest within the series) into values, their rounded sums carried side by side: each sum
-// adds the same terms in the same order as the kernel.
+// adds the same terms in the same order as the kernel. The sums of lanes beyond hi add the
+// zeros after the window and are not used.
 constexpr int kEwmaLanes = 8;
 
 void ewmaSideBySide(const std::vector<double>& weights, const Series& series, int lo, int hi,
                     float* values) {
     const int n = int(weights.size());
-    const float* x = series.items.data() + (lo - n + 1);
-    const double* w = weights.data();
-    float sum[kEwmaLanes] = {};
     const int lanes = hi - lo + 1;
-    if (lanes == kEwmaLanes) {
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < kEwmaLanes; ++j) {
-                float term = float(w[k] * double(x[k + j]));
-                sum[j] = float(double(sum[j]) + double(term));
-            }
-    } else {
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < lanes; ++j) {
-                float term = float(w[k] * double(x[k + j]));
-                sum[j] = float(double(sum[j]) + double(term));
-            }
-    }
+    thread_local std::vector<double> window;
+    window.assign(size_t(n + kEwmaLanes - 1), 0.0);
+    const float* x = series.items.data() + (lo - n + 1);
+    for (int i = 0; i < n + lanes - 1; ++i)
+        window[size_t(i)] = x[i];
+    const double* w = weights.data();
+    const double* v = window.data();
+    float sum[kEwmaLanes] = {};
+    for (int k = 0; k < n; ++k, ++v)
+        for (int j = 0; j < kEwmaLanes; ++j) {
+            float term = float(w[k] * v[j]);
+            sum[j] = float(double(sum[j]) + double(term));
+        }
     for (int j = 0; j < lanes; ++j)
         values[j] = sum[j];
 }
@@ -119,8 +117,10 @@ float trackedEwma(AverageTrack& track, const Series& series, int16_t bar) {
     if (bar > series.upper()) return series[bar];  // the index error of the kernel
     if (bar >= track.ewma_from && bar < track.ewma_from + int(track.ewma_at.size()))
         return track.ewma_at[size_t(bar - track.ewma_from)];
-    // The bars around this one are formed with it: callers ask for neighbours.
-    const int lo = std::max<int>(bar - 3, track.n);
+    // The bars next to this one are formed with it: callers ask for neighbours, and a
+    // look-back goes on to the bars before.
+    const bool before = !track.ewma_at.empty() && bar < track.ewma_from;
+    const int lo = std::max<int>(bar - (before ? kEwmaLanes - 1 : 3), track.n);
     const int hi = std::min<int>(lo + kEwmaLanes - 1, series.upper());
     track.ewma_from = lo;
     track.ewma_at.resize(size_t(hi - lo + 1));

@@ -29,14 +29,15 @@ void ratiosSideBySide(int16_t n, const Series& close, int first, int last, Serie
     const float* c = close.items.data();
     const int lanes = last - first + 1;
     const int base = first - n + 1;  // the bar of the first change of the path of `first`
-    // The absolute changes of bars base to last, each once.
-    change.resize(size_t(n + lanes - 1));
+    // The absolute changes of bars base to last, each once; the sums of lanes beyond `last`
+    // add the zeros after them and are not used.
+    change.assign(size_t(n + kLanes - 1), 0.0);
     for (int t = 0; t < n + lanes - 1; ++t)
         change[size_t(t)] = std::fabs(double(c[base + t]) - double(c[base + t - 1]));
     const double* d = change.data();
     float path[kLanes] = {};
     for (int t = 0; t < n; ++t, ++d)
-        for (int j = 0; j < lanes; ++j)
+        for (int j = 0; j < kLanes; ++j)
             path[j] = float(double(path[j]) + d[j]);
     for (int j = 0; j < lanes; ++j) {
         const int b = first + j;
