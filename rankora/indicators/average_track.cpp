@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
@@ -102,12 +103,31 @@ void ewmaSideBySide(const std::vector<double>& weights, const Series& series, in
         window[size_t(i)] = x[i];
     const double* w = weights.data();
     const double* v = window.data();
-    float sum[kEwmaLanes] = {};
-    for (int k = 0; k < n; ++k, ++v)
-        for (int j = 0; j < kEwmaLanes; ++j) {
-            float term = float(w[k] * v[j]);
-            sum[j] = float(double(sum[j]) + double(term));
-        }
+    // Four lanes to a vector. The double sum of two singles, rounded to single, is their
+    // sum in single (a double holds more than twice a single's digits and two more), so the
+    // rounded addition is the vector's addition of singles.
+    typedef double Doubles2 __attribute__((vector_size(16)));
+    typedef float Singles4 __attribute__((vector_size(16)));
+    Singles4 low = {0, 0, 0, 0}, high = {0, 0, 0, 0};
+    auto load = [](const double* at) {
+        Doubles2 pair;
+        std::memcpy(&pair, at, sizeof pair);
+        return pair;
+    };
+    auto singles = [](Doubles2 a, Doubles2 b) {
+        Singles4 four = {float(a[0]), float(a[1]), float(b[0]), float(b[1])};
+        return four;
+    };
+    for (int k = 0; k < n; ++k, ++v) {
+        const Doubles2 wk = {w[k], w[k]};
+        low += singles(wk * load(v), wk * load(v + 2));
+        high += singles(wk * load(v + 4), wk * load(v + 6));
+    }
+    float sum[kEwmaLanes];
+    for (int j = 0; j < 4; ++j) {
+        sum[j] = low[j];
+        sum[j + 4] = high[j];
+    }
     for (int j = 0; j < lanes; ++j)
         values[j] = sum[j];
 }
