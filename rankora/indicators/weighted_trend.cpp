@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
@@ -42,6 +43,43 @@ const char* kindText(int16_t kind) {
         default:
             return nullptr;
     }
+}
+
+// The grouped-bar series in the fast form, for grouped bars (1 or more) of DPB days (1 or
+// more) after day `start`, which lies after day SMOOTHING (0 or more): the smoothing average
+// of every boundary day first, each the rounded sum sma forms, then the chained changes. The
+// first average raises a smoothing of 0 to 1, as sma does. False at a grouped bar whose
+// starting average is 0.
+bool groupedBarsSideBySide(const Series& close, int16_t& smoothing, int start, int dpb,
+                           int grouped, Series& gb_close, Series& gb_roc, Series& gb_cum_roc,
+                           float& change) {
+    if (smoothing < 1) smoothing = 1;
+    const int n = smoothing;
+    thread_local std::vector<float> averages;
+    averages.resize(size_t(grouped) + 1);
+    const float* c = close.items.data();
+    for (int i = 0; i <= grouped; ++i) {
+        const float* x = c + (start + i * dpb - n + 1);
+        float sum = 0;
+        for (int k = 0; k < n; ++k)
+            sum = float(double(sum) + double(x[k]));
+        averages[size_t(i)] = float(double(sum) / double(n));
+    }
+    float* out_close = gb_close.items.data();
+    float* out_roc = gb_roc.items.data();
+    float* out_cum_roc = gb_cum_roc.items.data();
+    float cumulative = 0;
+    for (int g = 1; g <= grouped; ++g) {
+        const float average_start = averages[size_t(g) - 1], average_end = averages[size_t(g)];
+        if (average_start == 0) return false;
+        change = float(double(average_end) / double(average_start) - 1);
+        float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
+        out_cum_roc[g] = float(double(next) * 100);
+        out_close[g] = c[start + g * dpb];
+        out_roc[g] = float(double(change) * 100);
+        cumulative = next;
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,30 +134,41 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     gb_roc.size(grouped + 1);
     gb_cum_roc.size(grouped + 1);
     int16_t start = checked16(last_bar - checked16(dpb * grouped));  // day before grouped bar 1
-    float cumulative = 0;
-    float change = 0;        // per-bar change of the smoothing average, as a fraction
-    float previous_end = 0;  // the average at the end of the grouped bar before
+    float change = 0;  // per-bar change of the smoothing average, as a fraction
     const bool fast = kernelForm() == KernelForm::fast;
-    for (int g = 1; g <= grouped; ++g) {
-        int16_t end = checked16(start + dpb);
-        float average_end = sma(column.smoothing, close, end);
-        // A grouped bar starts on the last day of the one before: the fast form keeps that
-        // average.
-        float average_start = fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
-        previous_end = average_end;
-        if (average_start == 0) {
+    if (fast && grouped >= 1 && dpb >= 1 && column.smoothing >= 0 && last_bar <= close.upper()) {
+        if (!groupedBarsSideBySide(close, column.smoothing, start, dpb, grouped, gb_close, gb_roc,
+                                   gb_cum_roc, change)) {
             writeText(out, " DTI ROC2 = 0");
             lineEnd(out);
             pace(out);
             return {};
         }
-        change = float(double(average_end) / double(average_start) - 1);
-        float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
-        gb_cum_roc[g] = float(double(next) * 100);
-        gb_close[g] = close[end];
-        gb_roc[g] = float(double(change) * 100);
-        cumulative = next;
-        start = end;
+    } else {
+        float cumulative = 0;
+        float previous_end = 0;  // the average at the end of the grouped bar before
+        for (int g = 1; g <= grouped; ++g) {
+            int16_t end = checked16(start + dpb);
+            float average_end = sma(column.smoothing, close, end);
+            // A grouped bar starts on the last day of the one before: the fast form keeps
+            // that average.
+            float average_start =
+                fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
+            previous_end = average_end;
+            if (average_start == 0) {
+                writeText(out, " DTI ROC2 = 0");
+                lineEnd(out);
+                pace(out);
+                return {};
+            }
+            change = float(double(average_end) / double(average_start) - 1);
+            float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
+            gb_cum_roc[g] = float(double(next) * 100);
+            gb_close[g] = close[end];
+            gb_roc[g] = float(double(change) * 100);
+            cumulative = next;
+            start = end;
+        }
     }
 
     // MA_W at each of the last H grouped bars; R and the daily averages D0 and D2 keep the
