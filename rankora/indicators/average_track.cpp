@@ -208,43 +208,91 @@ void keepTrack(AverageTracks& tracks, int16_t kind, int16_t n, float m, const Se
     if (track.ema.empty()) seedEmaK(track, series);
 }
 
+namespace {
+
+typedef double Doubles2 __attribute__((vector_size(16)));
+typedef float Singles4 __attribute__((vector_size(16)));
+
+// kWidth recursions, four to a vector, from bar `from` to `bar`: v = (x - v) x k + v in double,
+// rounded to single at every bar, as trackedEmaK does. With one series for all (`shared`) its
+// value is read once per bar.
+template <int kWidth, bool shared>
+void advanceGroup(AverageTrack* const* group, size_t from, size_t bar) {
+    constexpr int kVectors = kWidth / 4;
+    const float* x[kWidth];
+    float* e[kWidth];
+    Doubles2 k[kWidth / 2];
+    Singles4 v[kVectors];
+    for (int g = 0; g < kWidth; ++g) {
+        x[g] = group[g]->series->items.data();
+        e[g] = group[g]->ema.data();
+    }
+    for (int q = 0; q < kVectors; ++q) {
+        v[q] = Singles4{e[4 * q][from - 1], e[4 * q + 1][from - 1], e[4 * q + 2][from - 1],
+                        e[4 * q + 3][from - 1]};
+        k[2 * q] = Doubles2{double(group[4 * q]->ema_k_factor),
+                            double(group[4 * q + 1]->ema_k_factor)};
+        k[2 * q + 1] = Doubles2{double(group[4 * q + 2]->ema_k_factor),
+                                double(group[4 * q + 3]->ema_k_factor)};
+    }
+    for (size_t i = from; i <= bar; ++i) {
+        for (int q = 0; q < kVectors; ++q) {
+            Doubles2 low = {double(v[q][0]), double(v[q][1])};
+            Doubles2 high = {double(v[q][2]), double(v[q][3])};
+            Doubles2 x_low, x_high;
+            if constexpr (shared) {
+                const double xi = x[0][i];
+                x_low = Doubles2{xi, xi};
+                x_high = x_low;
+            } else {
+                x_low = Doubles2{double(x[4 * q][i]), double(x[4 * q + 1][i])};
+                x_high = Doubles2{double(x[4 * q + 2][i]), double(x[4 * q + 3][i])};
+            }
+            low = (x_low - low) * k[2 * q] + low;
+            high = (x_high - high) * k[2 * q + 1] + high;
+            v[q] = Singles4{float(low[0]), float(low[1]), float(high[0]), float(high[1])};
+            for (int j = 0; j < 4; ++j)
+                e[4 * q + j][i] = v[q][j];
+        }
+    }
+}
+
+}  // namespace
+
 void advanceTogether(AverageTracks& tracks, int16_t bar) {
     std::vector<AverageTrack*> pending;
     for (AverageTrack& track : tracks.kept)
         if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
             bar <= track.series->upper())
             pending.push_back(&track);
-    // Eight recursions at a time: they do not wait for one another. A group of fewer runs its
-    // last track more than once, which writes the same values again.
-    constexpr size_t kWidth = 8;
-    for (size_t first = 0; first < pending.size(); first += kWidth) {
-        AverageTrack* group[kWidth];
+    // Up to sixteen recursions at a time: they do not wait for one another. A group of fewer
+    // than four, eight or sixteen runs its last track more than once, which writes the same
+    // values again.
+    constexpr size_t kMostWidth = 16;
+    for (size_t first = 0; first < pending.size(); first += kMostWidth) {
+        const size_t left = pending.size() - first;
+        const size_t width = left <= 4 ? 4 : (left <= 8 ? 8 : kMostWidth);
+        AverageTrack* group[kMostWidth];
         size_t from = 0;
-        for (size_t g = 0; g < kWidth; ++g) {
+        bool shared = true;
+        for (size_t g = 0; g < width; ++g) {
             group[g] = pending[std::min(first + g, pending.size() - 1)];
             from = std::max(from, group[g]->ema.size());
+            shared = shared && group[g]->series == group[0]->series;
         }
-        for (AverageTrack* track : group)
-            if (track->ema.size() < from) trackedEmaK(*track, *track->series, int16_t(from - 1));
-        for (AverageTrack* track : group)
-            track->ema.resize(size_t(bar) + 1);
-        const float* x[kWidth];
-        float* e[kWidth];
-        double k[kWidth];
-        float v[kWidth];
-        for (size_t g = 0; g < kWidth; ++g) {
-            x[g] = group[g]->series->items.data();
-            e[g] = group[g]->ema.data();
-            k[g] = group[g]->ema_k_factor;
-            v[g] = e[g][from - 1];
-        }
-        for (size_t i = from; i <= size_t(bar); ++i) {
-#pragma GCC unroll 8
-            for (size_t g = 0; g < kWidth; ++g) {
-                v[g] = float((double(x[g][i]) - double(v[g])) * k[g] + double(v[g]));
-                e[g][i] = v[g];
-            }
-        }
+        for (size_t g = 0; g < width; ++g)
+            if (group[g]->ema.size() < from)
+                trackedEmaK(*group[g], *group[g]->series, int16_t(from - 1));
+        for (size_t g = 0; g < width; ++g)
+            group[g]->ema.resize(size_t(bar) + 1);
+        const size_t to = size_t(bar);
+        if (width == 4)
+            shared ? advanceGroup<4, true>(group, from, to) : advanceGroup<4, false>(group, from, to);
+        else if (width == 8)
+            shared ? advanceGroup<8, true>(group, from, to) : advanceGroup<8, false>(group, from, to);
+        else
+            shared ? advanceGroup<16, true>(group, from, to)
+                   : advanceGroup<16, false>(group, from, to);
     }
 }
 

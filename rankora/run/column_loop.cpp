@@ -21,8 +21,8 @@
 
 namespace {
 
-// Tracks for the ema_k averages the columns will ask for, as far as their periods can be told
-// beforehand; a track that is not asked for is only work done in vain.
+// Tracks for the ema_k averages the columns and the snapshot will ask for, as far as their
+// periods can be told beforehand; a track that is not asked for is only work done in vain.
 void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
                       const IndicatorSettings& settings) {
     const Series& close = history.bar_close;
@@ -43,6 +43,7 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
             keepTrack(tracks, 1, int16_t(std::nearbyint(fast)), settings.macd_col_multiplier, close,
                       bar);
     }
+    keepSnapshotTracks(tracks, history, settings);
     advanceTogether(tracks, bar);
 }
 
@@ -101,7 +102,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         if (col == 1) {
             storeCloseRange(tables, sym, computeCloseRange(out, history, settings));
             // The snapshot holds the channels A and B, between its rates of change and its RSI.
-            storeSnapshot(tables, sym, computeSnapshot(history, settings));
+            storeSnapshot(tables, sym, computeSnapshot(history, settings, tracks));
         }
     }
     // A run that writes its page keeps the symbol's chart while its history is loaded.
