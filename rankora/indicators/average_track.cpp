@@ -230,8 +230,8 @@ void advanceGroup(AverageTrack* const* group, size_t from, size_t bar) {
     for (int q = 0; q < kVectors; ++q) {
         v[q] = Singles4{e[4 * q][from - 1], e[4 * q + 1][from - 1], e[4 * q + 2][from - 1],
                         e[4 * q + 3][from - 1]};
-        k[2 * q] = Doubles2{double(group[4 * q]->ema_k_factor),
-                            double(group[4 * q + 1]->ema_k_factor)};
+        k[2 * q] =
+            Doubles2{double(group[4 * q]->ema_k_factor), double(group[4 * q + 1]->ema_k_factor)};
         k[2 * q + 1] = Doubles2{double(group[4 * q + 2]->ema_k_factor),
                                 double(group[4 * q + 3]->ema_k_factor)};
     }
@@ -265,6 +265,11 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
         if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
             bar <= track.series->upper())
             pending.push_back(&track);
+    // Tracks that have reached about the same bar go together: a group first brings its
+    // tracks to the newest bar any of them has reached, one at a time.
+    std::stable_sort(
+        pending.begin(), pending.end(),
+        [](const AverageTrack* a, const AverageTrack* b) { return a->ema.size() < b->ema.size(); });
     // Up to sixteen recursions at a time: they do not wait for one another. A group of fewer
     // than four, eight or sixteen runs its last track more than once, which writes the same
     // values again.
@@ -287,9 +292,11 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
             group[g]->ema.resize(size_t(bar) + 1);
         const size_t to = size_t(bar);
         if (width == 4)
-            shared ? advanceGroup<4, true>(group, from, to) : advanceGroup<4, false>(group, from, to);
+            shared ? advanceGroup<4, true>(group, from, to)
+                   : advanceGroup<4, false>(group, from, to);
         else if (width == 8)
-            shared ? advanceGroup<8, true>(group, from, to) : advanceGroup<8, false>(group, from, to);
+            shared ? advanceGroup<8, true>(group, from, to)
+                   : advanceGroup<8, false>(group, from, to);
         else
             shared ? advanceGroup<16, true>(group, from, to)
                    : advanceGroup<16, false>(group, from, to);

@@ -21,7 +21,7 @@ struct AverageTrack {
     double weight_ratio = 0;      // ewma: each weight against the one before, as formed
     int ewma_from = 0;            // ewma: the values at bars ewma_from on, formed together
     std::vector<float> ewma_at;
-    std::vector<float> ema;       // ema_k at bars 0 to the newest bar passed
+    std::vector<float> ema;  // ema_k at bars 0 to the newest bar passed
     float ema_k_factor = 0;
 };
 

@@ -62,8 +62,8 @@ SignalLine efficiency_ratio(int16_t& n, int16_t& s, const Series& close, int16_t
         // The fast form carries up to eight path sums at once.
         std::vector<double> change;
         for (int first = bar - s + 1; first <= bar; first += kLanes)
-            ratiosSideBySide(n, close, first, std::min<int>(bar, first + kLanes - 1),
-                             work_series, change);
+            ratiosSideBySide(n, close, first, std::min<int>(bar, first + kLanes - 1), work_series,
+                             change);
     } else {
         for (int b = bar - s + 1; b <= bar; ++b)
             work_series[b] = ratioAt(n, close, b);

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "rankora/indicators/price_channel.h"
 #include "rankora/indicators/average_track.h"
+#include "rankora/indicators/price_channel.h"
 #include "rankora/tables/run_tables.h"
 
 struct SnapshotResult {

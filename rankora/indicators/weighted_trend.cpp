@@ -50,9 +50,8 @@ const char* kindText(int16_t kind) {
 // of every boundary day first, each the rounded sum sma forms, then the chained changes. The
 // first average raises a smoothing of 0 to 1, as sma does. False at a grouped bar whose
 // starting average is 0.
-bool groupedBarsSideBySide(const Series& close, int16_t& smoothing, int start, int dpb,
-                           int grouped, Series& gb_close, Series& gb_roc, Series& gb_cum_roc,
-                           float& change) {
+bool groupedBarsSideBySide(const Series& close, int16_t& smoothing, int start, int dpb, int grouped,
+                           Series& gb_close, Series& gb_roc, Series& gb_cum_roc, float& change) {
     if (smoothing < 1) smoothing = 1;
     const int n = smoothing;
     thread_local std::vector<float> averages;

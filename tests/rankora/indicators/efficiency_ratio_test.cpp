@@ -188,7 +188,8 @@ TEST(EfficiencyRatio, TheFastFormGivesThePlainBits) {
                     efficiency_ratio(n, s, history.bar_close, history.last_bar);
             }
             setKernelForm(KernelForm::fast);
-            EXPECT_EQ(std::bit_cast<uint32_t>(lines[0].value), std::bit_cast<uint32_t>(lines[1].value))
+            EXPECT_EQ(std::bit_cast<uint32_t>(lines[0].value),
+                      std::bit_cast<uint32_t>(lines[1].value))
                 << period << " " << signal;
             EXPECT_EQ(std::bit_cast<uint32_t>(lines[0].signal),
                       std::bit_cast<uint32_t>(lines[1].signal))
