@@ -259,48 +259,77 @@ void advanceGroup(AverageTrack* const* group, size_t from, size_t bar) {
 
 }  // namespace
 
+namespace {
+
+// Runs the ema_k recursions of the pending tracks, each to its own last bar (`bar`, or the
+// last of its series with `to_series_end`), up to sixteen side by side: they do not wait for
+// one another. A group of fewer than four, eight or sixteen runs its last track more than
+// once, which writes the same values again. Every value is the one its own recursion gives.
+void advancePending(std::vector<AverageTrack*>& pending, bool to_series_end, int16_t bar) {
+    auto endOf = [&](const AverageTrack* track) {
+        return size_t(to_series_end ? track->series->upper() : int(bar));
+    };
+    // Tracks of about the same reach and end go together: a group first brings its tracks to
+    // the newest bar any of them has reached, one at a time, and each goes on alone from the
+    // group's first end to its own.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [&](const AverageTrack* a, const AverageTrack* b) {
+                         if (endOf(a) != endOf(b)) return endOf(a) < endOf(b);
+                         return a->ema.size() < b->ema.size();
+                     });
+    constexpr size_t kMostWidth = 16;
+    for (size_t first = 0; first < pending.size(); first += kMostWidth) {
+        const size_t left = pending.size() - first;
+        const size_t width = left <= 4 ? 4 : (left <= 8 ? 8 : kMostWidth);
+        AverageTrack* group[kMostWidth];
+        size_t from = 0, to = size_t(-1);
+        bool shared = true;
+        for (size_t g = 0; g < width; ++g) {
+            group[g] = pending[std::min(first + g, pending.size() - 1)];
+            from = std::max(from, group[g]->ema.size());
+            to = std::min(to, endOf(group[g]));
+            shared = shared && group[g]->series == group[0]->series;
+        }
+        if (from <= to) {
+            for (size_t g = 0; g < width; ++g)
+                if (group[g]->ema.size() < from)
+                    trackedEmaK(*group[g], *group[g]->series, int16_t(from - 1));
+            for (size_t g = 0; g < width; ++g)
+                group[g]->ema.resize(to + 1);
+            if (width == 4)
+                shared ? advanceGroup<4, true>(group, from, to)
+                       : advanceGroup<4, false>(group, from, to);
+            else if (width == 8)
+                shared ? advanceGroup<8, true>(group, from, to)
+                       : advanceGroup<8, false>(group, from, to);
+            else
+                shared ? advanceGroup<16, true>(group, from, to)
+                       : advanceGroup<16, false>(group, from, to);
+        }
+        for (size_t g = 0; g < width; ++g)
+            if (group[g]->ema.size() <= endOf(group[g]))
+                trackedEmaK(*group[g], *group[g]->series, int16_t(endOf(group[g])));
+    }
+}
+
+}  // namespace
+
 void advanceTogether(AverageTracks& tracks, int16_t bar) {
     std::vector<AverageTrack*> pending;
     for (AverageTrack& track : tracks.kept)
         if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= bar &&
             bar <= track.series->upper())
             pending.push_back(&track);
-    // Tracks that have reached about the same bar go together: a group first brings its
-    // tracks to the newest bar any of them has reached, one at a time.
-    std::stable_sort(
-        pending.begin(), pending.end(),
-        [](const AverageTrack* a, const AverageTrack* b) { return a->ema.size() < b->ema.size(); });
-    // Up to sixteen recursions at a time: they do not wait for one another. A group of fewer
-    // than four, eight or sixteen runs its last track more than once, which writes the same
-    // values again.
-    constexpr size_t kMostWidth = 16;
-    for (size_t first = 0; first < pending.size(); first += kMostWidth) {
-        const size_t left = pending.size() - first;
-        const size_t width = left <= 4 ? 4 : (left <= 8 ? 8 : kMostWidth);
-        AverageTrack* group[kMostWidth];
-        size_t from = 0;
-        bool shared = true;
-        for (size_t g = 0; g < width; ++g) {
-            group[g] = pending[std::min(first + g, pending.size() - 1)];
-            from = std::max(from, group[g]->ema.size());
-            shared = shared && group[g]->series == group[0]->series;
-        }
-        for (size_t g = 0; g < width; ++g)
-            if (group[g]->ema.size() < from)
-                trackedEmaK(*group[g], *group[g]->series, int16_t(from - 1));
-        for (size_t g = 0; g < width; ++g)
-            group[g]->ema.resize(size_t(bar) + 1);
-        const size_t to = size_t(bar);
-        if (width == 4)
-            shared ? advanceGroup<4, true>(group, from, to)
-                   : advanceGroup<4, false>(group, from, to);
-        else if (width == 8)
-            shared ? advanceGroup<8, true>(group, from, to)
-                   : advanceGroup<8, false>(group, from, to);
-        else
-            shared ? advanceGroup<16, true>(group, from, to)
-                   : advanceGroup<16, false>(group, from, to);
-    }
+    advancePending(pending, false, bar);
+}
+
+void advanceToSeriesEnds(AverageTracks& tracks) {
+    std::vector<AverageTrack*> pending;
+    for (AverageTrack& track : tracks.kept)
+        if (track.kind == 1 && !track.ema.empty() &&
+            int(track.ema.size()) <= track.series->upper())
+            pending.push_back(&track);
+    advancePending(pending, true, 0);
 }
 
 const std::vector<double>& ewmaWeights(AverageTrack& track) {

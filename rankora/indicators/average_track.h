@@ -46,6 +46,8 @@ void keepTrack(AverageTracks& tracks, int16_t kind, int16_t n, float m, const Se
 // Runs the ema_k recursions of the pool's tracks that have not reached `bar` side by side up
 // to `bar`: each value is the one its own recursion gives.
 void advanceTogether(AverageTracks& tracks, int16_t bar);
+// The same for the tracks of several series, each to the last bar of its series.
+void advanceToSeriesEnds(AverageTracks& tracks);
 // The ewma weights of an ewma track (kind 0) that serves n: formed when not yet.
 const std::vector<double>& ewmaWeights(AverageTrack& track);
 // moving_average(kind, n, m, series, bar) from the track of the pool that serves them.
