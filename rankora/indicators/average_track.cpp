@@ -326,8 +326,7 @@ void advanceTogether(AverageTracks& tracks, int16_t bar) {
 void advanceToSeriesEnds(AverageTracks& tracks) {
     std::vector<AverageTrack*> pending;
     for (AverageTrack& track : tracks.kept)
-        if (track.kind == 1 && !track.ema.empty() &&
-            int(track.ema.size()) <= track.series->upper())
+        if (track.kind == 1 && !track.ema.empty() && int(track.ema.size()) <= track.series->upper())
             pending.push_back(&track);
     advancePending(pending, true, 0);
 }

@@ -45,47 +45,80 @@ const char* kindText(int16_t kind) {
     }
 }
 
-// The grouped-bar series in the fast form, for grouped bars (1 or more) of DPB days (1 or
-// more) after day `start`, which lies after day SMOOTHING (0 or more): the smoothing average
-// of every boundary day first, each the rounded sum sma forms, then the chained changes. The
-// first average raises a smoothing of 0 to 1, as sma does. False at a grouped bar whose
-// starting average is 0.
-bool groupedBarsSideBySide(const Series& close, int16_t& smoothing, int start, int dpb, int grouped,
-                           Series& gb_close, Series& gb_roc, Series& gb_cum_roc, float& change) {
-    if (smoothing < 1) smoothing = 1;
-    const int n = smoothing;
-    thread_local std::vector<float> averages;
-    averages.resize(size_t(grouped) + 1);
+// The grouped bars of DPB days (1 or more) in the fast form, while day last_bar - s x DPB lies
+// after day SMOOTHING (0 or more); no day reached lies below -DPB, so none overflows.
+int16_t fastGroupedCount(int16_t last_bar, int16_t dpb, int16_t smoothing) {
+    int whole = last_bar - smoothing - 1 < 0 ? 0 : (last_bar - smoothing - 1) / dpb;
+    return int16_t(std::min<int>(whole, last_bar));
+}
+
+// The grouped-bar series of grouped bars (1 or more) of DPB days (1 or more) after day
+// `start`, which lies after day n - 1 (n the smoothing, 1 or more): the smoothing average of
+// every boundary day, each the rounded sum sma forms; the changes are chained afterwards.
+void formGroupedBars(const Series& close, int16_t n, int16_t start, int16_t dpb, int16_t grouped,
+                     GroupedBars& bars) {
+    bars.ready = true;
+    bars.grouped = grouped;
+    bars.days_per_bar = dpb;
+    bars.smoothing = n;
+    bars.start = start;
+    bars.zero_start = false;
+    bars.change = 0;
+    bars.close.size(grouped + 1);
+    bars.roc.size(grouped + 1);
+    bars.cum_roc.size(grouped + 1);
+    bars.averages.resize(size_t(grouped) + 1);
     const float* c = close.items.data();
     for (int i = 0; i <= grouped; ++i) {
         const float* x = c + (start + i * dpb - n + 1);
         float sum = 0;
         for (int k = 0; k < n; ++k)
             sum = float(double(sum) + double(x[k]));
-        averages[size_t(i)] = float(double(sum) / double(n));
+        bars.averages[size_t(i)] = float(double(sum) / double(n));
     }
-    float* out_close = gb_close.items.data();
-    float* out_roc = gb_roc.items.data();
-    float* out_cum_roc = gb_cum_roc.items.data();
-    float cumulative = 0;
-    for (int g = 1; g <= grouped; ++g) {
-        const float average_start = averages[size_t(g) - 1], average_end = averages[size_t(g)];
-        if (average_start == 0) return false;
-        change = float(double(average_end) / double(average_start) - 1);
-        float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
-        out_cum_roc[g] = float(double(next) * 100);
-        out_close[g] = c[start + g * dpb];
-        out_roc[g] = float(double(change) * 100);
-        cumulative = next;
+}
+
+// The chained changes of formed grouped bars, several columns side by side: each chain waits
+// on its own last value only. A chain stops at a grouped bar whose starting average is 0.
+void chainGroupedBars(const Series& close, GroupedBars* const* lanes, size_t count) {
+    const float* c = close.items.data();
+    std::vector<float> cumulative(count, 0.0f);
+    std::vector<char> live(count, 1);
+    int most = 0;
+    for (size_t l = 0; l < count; ++l)
+        most = std::max<int>(most, lanes[l]->grouped);
+    for (int g = 1; g <= most; ++g) {
+        for (size_t l = 0; l < count; ++l) {
+            GroupedBars& bars = *lanes[l];
+            if (!live[l] || g > bars.grouped) continue;
+            const float average_start = bars.averages[size_t(g) - 1];
+            const float average_end = bars.averages[size_t(g)];
+            if (average_start == 0) {
+                bars.zero_start = true;
+                live[l] = 0;
+                continue;
+            }
+            const float change = float(double(average_end) / double(average_start) - 1);
+            const float next = float((double(change) + 1) * (double(cumulative[l]) + 1) - 1);
+            bars.cum_roc.items[size_t(g)] = float(double(next) * 100);
+            bars.close.items[size_t(g)] = c[bars.start + g * bars.days_per_bar];
+            bars.roc.items[size_t(g)] = float(double(change) * 100);
+            bars.change = change;
+            cumulative[l] = next;
+        }
     }
-    return true;
+}
+
+// A 16-bit product or sum formed in a wider type, or -1 when it does not fit.
+long fitting16(long value) {
+    return value < -32768 || value > 32767 ? -1 : value;
 }
 
 }  // namespace
 
 TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
                                  const IndicatorSettings& settings, ColumnSpec& column,
-                                 AverageTracks* tracks) {
+                                 AverageTracks* tracks, SymbolGroupedBars* kept_bars, int col) {
     const Series& close = history.bar_close;
     const int16_t last_bar = history.last_bar;
     const int16_t dpb = column.days_per_bar;
@@ -101,11 +134,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     // day SMOOTHING, so that every grouped-bar boundary has a full smoothing average.
     int16_t grouped = 0;
     if (kernelForm() == KernelForm::fast && dpb >= 1 && column.smoothing >= 0) {
-        // Step s reaches day last_bar - s x DPB, which lies after day SMOOTHING while
-        // s x DPB < last_bar - SMOOTHING; no day reached lies below -DPB, so none overflows.
-        int whole =
-            last_bar - column.smoothing - 1 < 0 ? 0 : (last_bar - column.smoothing - 1) / dpb;
-        grouped = int16_t(std::min<int>(whole, last_bar));
+        grouped = fastGroupedCount(last_bar, dpb, column.smoothing);
     } else {
         int16_t k = last_bar;
         for (int step = 0; step < last_bar; ++step) {
@@ -128,22 +157,41 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     }
 
     // The grouped-bar series, 0 to grouped + 1; elements 0 and grouped + 1 stay 0.
-    Series gb_close, gb_roc, gb_cum_roc;
-    gb_close.size(grouped + 1);
-    gb_roc.size(grouped + 1);
-    gb_cum_roc.size(grouped + 1);
     int16_t start = checked16(last_bar - checked16(dpb * grouped));  // day before grouped bar 1
     float change = 0;  // per-bar change of the smoothing average, as a fraction
     const bool fast = kernelForm() == KernelForm::fast;
+    GroupedBars own;
+    const GroupedBars* formed = &own;
+    AverageTracks own_grouped_tracks;
+    AverageTracks* grouped_pool = &own_grouped_tracks;
     if (fast && grouped >= 1 && dpb >= 1 && column.smoothing >= 0 && last_bar <= close.upper()) {
-        if (!groupedBarsSideBySide(close, column.smoothing, start, dpb, grouped, gb_close, gb_roc,
-                                   gb_cum_roc, change)) {
+        // The first smoothing average raises a smoothing of 0 to 1.
+        const int16_t n = column.smoothing < 1 ? int16_t(1) : column.smoothing;
+        GroupedBars* kept =
+            kept_bars != nullptr && col >= 0 && size_t(col) < kept_bars->columns.size()
+                ? &kept_bars->columns[size_t(col)]
+                : nullptr;
+        if (kept != nullptr && kept->ready && kept->grouped == grouped &&
+            kept->days_per_bar == dpb && kept->smoothing == n && kept->start == start) {
+            formed = kept;
+            grouped_pool = &kept_bars->tracks;
+        } else {
+            formGroupedBars(close, n, start, dpb, grouped, own);
+            GroupedBars* lane = &own;
+            chainGroupedBars(close, &lane, 1);
+        }
+        column.smoothing = n;
+        if (formed->zero_start) {
             writeText(out, " DTI ROC2 = 0");
             lineEnd(out);
             pace(out);
             return {};
         }
+        change = formed->change;
     } else {
+        own.close.size(grouped + 1);
+        own.roc.size(grouped + 1);
+        own.cum_roc.size(grouped + 1);
         float cumulative = 0;
         float previous_end = 0;  // the average at the end of the grouped bar before
         for (int g = 1; g <= grouped; ++g) {
@@ -162,13 +210,16 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
             }
             change = float(double(average_end) / double(average_start) - 1);
             float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
-            gb_cum_roc[g] = float(double(next) * 100);
-            gb_close[g] = close[end];
-            gb_roc[g] = float(double(change) * 100);
+            own.cum_roc[g] = float(double(next) * 100);
+            own.close[g] = close[end];
+            own.roc[g] = float(double(change) * 100);
             cumulative = next;
             start = end;
         }
     }
+    const Series& gb_close = formed->close;
+    const Series& gb_roc = formed->roc;
+    const Series& gb_cum_roc = formed->cum_roc;
 
     // MA_W at each of the last H grouped bars; R and the daily averages D0 and D2 keep the
     // values of the last pass.
@@ -185,7 +236,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
         tracks != nullptr ? trackFor(*tracks, kind, column_period, m, close) : own_close_track;
     // The averages of the grouped closes (or cumulative changes) and of the grouped changes:
     // in the fast form their ema_k recursions run side by side first.
-    AverageTracks grouped_tracks;
+    AverageTracks& grouped_tracks = *grouped_pool;
     keepTrack(grouped_tracks, kind, column.period_bars, m, x, grouped);
     keepTrack(grouped_tracks, kind, column.period_bars, m, gb_roc, grouped);
     advanceTogether(grouped_tracks, grouped);
@@ -257,6 +308,51 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     result.column_period = column_period;
     if (settings.quiet == 0) writeTrendLine(out, column, settings.roc_total, result);
     return result;
+}
+
+void prepareGroupedBars(const PriceHistory& history, const IndicatorSettings& settings,
+                        SymbolGroupedBars& bars) {
+    bars.columns.clear();
+    bars.tracks.kept.clear();
+    if (kernelForm() != KernelForm::fast) return;
+    const Series& close = history.bar_close;
+    const int16_t last_bar = history.last_bar;
+    if (last_bar > close.upper()) return;
+    bars.columns.resize(size_t(std::max<int>(settings.column_count, 0)) + 1);
+    std::vector<GroupedBars*> lanes;
+    for (int col = 1; col <= settings.column_count; ++col) {
+        const ColumnSpec& column = settings.columns[col];
+        if (column.period_bars == 0) break;
+        const int16_t dpb = column.days_per_bar;
+        if (dpb < 1 || column.smoothing < 0) continue;
+        // As the column finds them, without its errors: a column whose counts do not fit in 16
+        // bits is left to form its own.
+        const long bars_plus_one = fitting16(long(column.period_bars) + 1);
+        const long days = bars_plus_one < 0 ? -1 : fitting16(long(dpb) * bars_plus_one);
+        const long needed = days < 0 ? -1 : fitting16(days + 1);
+        if (needed < 0 || last_bar < needed) continue;
+        if (fitting16(long(column.period_bars) * long(dpb)) < 0) continue;
+        const int16_t grouped = fastGroupedCount(last_bar, dpb, column.smoothing);
+        if (grouped < column.period_bars || grouped < 1) continue;
+        const int16_t start = int16_t(last_bar - dpb * grouped);
+        const int16_t n = column.smoothing < 1 ? int16_t(1) : column.smoothing;
+        formGroupedBars(close, n, start, dpb, grouped, bars.columns[size_t(col)]);
+        lanes.push_back(&bars.columns[size_t(col)]);
+    }
+    chainGroupedBars(close, lanes.data(), lanes.size());
+    // The ema_k averages of the grouped closes (or cumulative changes) and of the grouped
+    // changes of every column, side by side.
+    for (int col = 1; col <= settings.column_count; ++col) {
+        if (settings.columns[col].period_bars == 0) break;
+        GroupedBars& formed = bars.columns[size_t(col)];
+        const ColumnSpec& column = settings.columns[col];
+        if (!formed.ready || formed.zero_start || column.ma_type != 1) continue;
+        const Series& x = settings.ma_w_data == 1 ? formed.cum_roc : formed.close;
+        keepTrack(bars.tracks, 1, column.period_bars, column.multiplier, x, formed.grouped);
+        keepTrack(bars.tracks, 1, column.period_bars, column.multiplier, formed.roc,
+                  formed.grouped);
+    }
+    advanceToSeriesEnds(bars.tracks);
 }
 
 void writeTrendLine(ConsoleOut& out, const ColumnSpec& column, int16_t roc_total,

@@ -76,6 +76,9 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // And it carries the RSI averages of one period once for all columns.
     RsiChains rsi_chains;
     RsiChains* chains = nullptr;
+    // And it forms the grouped bars of every column's weighted trend side by side.
+    SymbolGroupedBars grouped_bars;
+    SymbolGroupedBars* bars = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
@@ -83,12 +86,14 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
         chains = &rsi_chains;
+        prepareGroupedBars(history, settings, grouped_bars);
+        bars = &grouped_bars;
     }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
         if (column.period_bars == 0) break;
         const int16_t col = state.col;
-        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks);
+        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks, bars, col);
         storeWeightedTrend(tables, column, sym, col, trend);
         storeRegression(tables, sym, col, computeRegression(history, settings, column));
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
