@@ -278,14 +278,20 @@ void advancePending(std::vector<AverageTrack*>& pending, bool to_series_end, int
                          return a->ema.size() < b->ema.size();
                      });
     constexpr size_t kMostWidth = 16;
-    for (size_t first = 0; first < pending.size(); first += kMostWidth) {
-        const size_t left = pending.size() - first;
-        const size_t width = left <= 4 ? 4 : (left <= 8 ? 8 : kMostWidth);
+    // A track that ends far beyond the first of its group would go on alone for long: it
+    // starts a group of its own.
+    constexpr size_t kEndsApart = 256;
+    for (size_t first = 0, count = 0; first < pending.size(); first += count) {
+        count = 1;
+        while (count < kMostWidth && first + count < pending.size() &&
+               endOf(pending[first + count]) - endOf(pending[first]) <= kEndsApart)
+            ++count;
+        const size_t width = count <= 4 ? 4 : (count <= 8 ? 8 : kMostWidth);
         AverageTrack* group[kMostWidth];
         size_t from = 0, to = size_t(-1);
         bool shared = true;
         for (size_t g = 0; g < width; ++g) {
-            group[g] = pending[std::min(first + g, pending.size() - 1)];
+            group[g] = pending[first + std::min(g, count - 1)];
             from = std::max(from, group[g]->ema.size());
             to = std::min(to, endOf(group[g]));
             shared = shared && group[g]->series == group[0]->series;
