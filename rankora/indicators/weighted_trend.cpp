@@ -64,9 +64,12 @@ void formGroupedBars(const Series& close, int16_t n, int16_t start, int16_t dpb,
     bars.start = start;
     bars.zero_start = false;
     bars.change = 0;
-    bars.close.size(grouped + 1);
-    bars.roc.size(grouped + 1);
-    bars.cum_roc.size(grouped + 1);
+    // Indices 0 to grouped + 1, as Series::size(grouped + 1) gives them; the chain writes
+    // 1 to grouped, and a buffer kept from an earlier symbol is not cleared first.
+    for (Series* series : {&bars.close, &bars.roc, &bars.cum_roc}) {
+        series->items.resize(size_t(grouped) + 2);
+        series->items[0] = series->items[size_t(grouped) + 1] = 0;
+    }
     bars.averages.resize(size_t(grouped) + 1);
     const float* c = close.items.data();
     for (int i = 0; i <= grouped; ++i) {
@@ -96,6 +99,8 @@ void chainGroupedBars(const Series& close, GroupedBars* const* lanes, size_t cou
             if (average_start == 0) {
                 bars.zero_start = true;
                 live[l] = 0;
+                for (Series* series : {&bars.close, &bars.roc, &bars.cum_roc})
+                    std::fill(series->items.begin() + g, series->items.end(), 0.0f);
                 continue;
             }
             const float change = float(double(average_end) / double(average_start) - 1);
@@ -312,13 +317,16 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
 
 void prepareGroupedBars(const PriceHistory& history, const IndicatorSettings& settings,
                         SymbolGroupedBars& bars) {
-    bars.columns.clear();
+    // The buffers of the columns stay for the next symbol.
+    for (GroupedBars& column : bars.columns)
+        column.ready = false;
     bars.tracks.kept.clear();
     if (kernelForm() != KernelForm::fast) return;
     const Series& close = history.bar_close;
     const int16_t last_bar = history.last_bar;
     if (last_bar > close.upper()) return;
-    bars.columns.resize(size_t(std::max<int>(settings.column_count, 0)) + 1);
+    const size_t count = size_t(std::max<int>(settings.column_count, 0)) + 1;
+    if (bars.columns.size() < count) bars.columns.resize(count);
     std::vector<GroupedBars*> lanes;
     for (int col = 1; col <= settings.column_count; ++col) {
         const ColumnSpec& column = settings.columns[col];

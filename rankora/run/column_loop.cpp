@@ -76,8 +76,9 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // And it carries the RSI averages of one period once for all columns.
     RsiChains rsi_chains;
     RsiChains* chains = nullptr;
-    // And it forms the grouped bars of every column's weighted trend side by side.
-    SymbolGroupedBars grouped_bars;
+    // And it forms the grouped bars of every column's weighted trend side by side, in buffers
+    // the thread keeps from symbol to symbol.
+    thread_local SymbolGroupedBars grouped_bars;
     SymbolGroupedBars* bars = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
