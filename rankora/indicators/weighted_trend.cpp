@@ -81,35 +81,54 @@ void formGroupedBars(const Series& close, int16_t n, int16_t start, int16_t dpb,
     }
 }
 
-// The chained changes of formed grouped bars, several columns side by side: each chain waits
-// on its own last value only. A chain stops at a grouped bar whose starting average is 0.
+// The chained changes of formed grouped bars, up to four columns side by side: each chain
+// waits on its own last value only. A chain stops at a grouped bar whose starting average is
+// 0, and the rest of its series is left 0.
 void chainGroupedBars(const Series& close, GroupedBars* const* lanes, size_t count) {
-    const float* c = close.items.data();
-    std::vector<float> cumulative(count, 0.0f);
-    std::vector<char> live(count, 1);
-    int most = 0;
-    for (size_t l = 0; l < count; ++l)
-        most = std::max<int>(most, lanes[l]->grouped);
-    for (int g = 1; g <= most; ++g) {
-        for (size_t l = 0; l < count; ++l) {
-            GroupedBars& bars = *lanes[l];
-            if (!live[l] || g > bars.grouped) continue;
-            const float average_start = bars.averages[size_t(g) - 1];
-            const float average_end = bars.averages[size_t(g)];
-            if (average_start == 0) {
-                bars.zero_start = true;
-                live[l] = 0;
-                for (Series* series : {&bars.close, &bars.roc, &bars.cum_roc})
-                    std::fill(series->items.begin() + g, series->items.end(), 0.0f);
-                continue;
+    constexpr size_t kLanes = 4;
+    for (size_t first = 0; first < count; first += kLanes) {
+        const size_t width = std::min(kLanes, count - first);
+        const float* average[kLanes];
+        float* roc[kLanes];
+        float* cum_roc[kLanes];
+        int last[kLanes];  // the last grouped bar chained
+        float cumulative[kLanes], change[kLanes];
+        int most = 0;
+        for (size_t l = 0; l < width; ++l) {
+            GroupedBars& bars = *lanes[first + l];
+            average[l] = bars.averages.data();
+            roc[l] = bars.roc.items.data();
+            cum_roc[l] = bars.cum_roc.items.data();
+            last[l] = bars.grouped;
+            cumulative[l] = change[l] = 0;
+            most = std::max(most, last[l]);
+        }
+        for (int g = 1; g <= most; ++g) {
+            for (size_t l = 0; l < width; ++l) {
+                if (g > last[l]) continue;
+                const float average_start = average[l][g - 1], average_end = average[l][g];
+                if (average_start == 0) {
+                    lanes[first + l]->zero_start = true;
+                    last[l] = g - 1;
+                    continue;
+                }
+                change[l] = float(double(average_end) / double(average_start) - 1);
+                const float next =
+                    float((double(change[l]) + 1) * (double(cumulative[l]) + 1) - 1);
+                cum_roc[l][g] = float(double(next) * 100);
+                roc[l][g] = float(double(change[l]) * 100);
+                cumulative[l] = next;
             }
-            const float change = float(double(average_end) / double(average_start) - 1);
-            const float next = float((double(change) + 1) * (double(cumulative[l]) + 1) - 1);
-            bars.cum_roc.items[size_t(g)] = float(double(next) * 100);
-            bars.close.items[size_t(g)] = c[bars.start + g * bars.days_per_bar];
-            bars.roc.items[size_t(g)] = float(double(change) * 100);
-            bars.change = change;
-            cumulative[l] = next;
+        }
+        const float* c = close.items.data();
+        for (size_t l = 0; l < width; ++l) {
+            GroupedBars& bars = *lanes[first + l];
+            bars.change = change[l];
+            float* out_close = bars.close.items.data();
+            for (int g = 1; g <= last[l]; ++g)
+                out_close[g] = c[bars.start + g * bars.days_per_bar];
+            for (Series* series : {&bars.close, &bars.roc, &bars.cum_roc})
+                std::fill(series->items.begin() + last[l] + 1, series->items.end(), 0.0f);
         }
     }
 }
