@@ -70,15 +70,22 @@ void formGroupedBars(const Series& close, int16_t n, int16_t start, int16_t dpb,
         series->items.resize(size_t(grouped) + 2);
         series->items[0] = series->items[size_t(grouped) + 1] = 0;
     }
-    bars.averages.resize(size_t(grouped) + 1);
-    const float* c = close.items.data();
-    for (int i = 0; i <= grouped; ++i) {
-        const float* x = c + (start + i * dpb - n + 1);
-        float sum = 0;
-        for (int k = 0; k < n; ++k)
-            sum = float(double(sum) + double(x[k]));
-        bars.averages[size_t(i)] = float(double(sum) / double(n));
+    // The sums of all boundary days grow together, each adding its window's days oldest
+    // first.
+    bars.averages.assign(size_t(grouped) + 1, 0.0f);
+    float* sum = bars.averages.data();
+    const float* c = close.items.data() + (start - n + 1);
+    for (int k = 0; k < n; ++k, ++c) {
+        if (dpb == 1) {
+            for (int i = 0; i <= grouped; ++i)
+                sum[i] = float(double(sum[i]) + double(c[i]));
+        } else {
+            for (int i = 0; i <= grouped; ++i)
+                sum[i] = float(double(sum[i]) + double(c[i * dpb]));
+        }
     }
+    for (int i = 0; i <= grouped; ++i)
+        sum[i] = float(double(sum[i]) / double(n));
 }
 
 // The chained changes of formed grouped bars, up to four columns side by side: each chain
@@ -366,6 +373,10 @@ void prepareGroupedBars(const PriceHistory& history, const IndicatorSettings& se
         formGroupedBars(close, n, start, dpb, grouped, bars.columns[size_t(col)]);
         lanes.push_back(&bars.columns[size_t(col)]);
     }
+    // Chains of about the same length go together.
+    std::stable_sort(lanes.begin(), lanes.end(), [](const GroupedBars* a, const GroupedBars* b) {
+        return a->grouped > b->grouped;
+    });
     chainGroupedBars(close, lanes.data(), lanes.size());
     // The ema_k averages of the grouped closes (or cumulative changes) and of the grouped
     // changes of every column, side by side.
