@@ -165,6 +165,15 @@ void seedEmaK(AverageTrack& track, const Series& series) {
 float trackedEmaK(AverageTrack& track, const Series& series, int16_t bar) {
     if (track.ema.empty()) seedEmaK(track, series);
     const double k = track.ema_k_factor;
+    if (bar >= track.hole_from && bar < track.hole_to) {
+        // The recursion again from the last value kept before the bars not kept.
+        float v = track.ema[size_t(track.hole_from) - 1];
+        for (int i = track.hole_from; i < track.hole_to; ++i) {
+            v = float((double(series[i]) - double(v)) * k + double(v));
+            track.ema[size_t(i)] = v;
+        }
+        track.hole_from = track.hole_to = 0;
+    }
     if (int(track.ema.size()) <= bar) {
         size_t from = track.ema.size();
         track.ema.resize(size_t(bar) + 1);
@@ -217,7 +226,7 @@ typedef float Singles4 __attribute__((vector_size(16)));
 // rounded to single at every bar, as trackedEmaK does. With one series for all (`shared`) its
 // value is read once per bar.
 template <int kWidth, bool shared>
-void advanceGroup(AverageTrack* const* group, size_t from, size_t bar) {
+void advanceGroup(AverageTrack* const* group, size_t from, size_t keep_from, size_t bar) {
     constexpr int kVectors = kWidth / 4;
     const float* x[kWidth];
     float* e[kWidth];
@@ -236,6 +245,7 @@ void advanceGroup(AverageTrack* const* group, size_t from, size_t bar) {
                                 double(group[4 * q + 3]->ema_k_factor)};
     }
     for (size_t i = from; i <= bar; ++i) {
+        const bool keep = i >= keep_from;
         for (int q = 0; q < kVectors; ++q) {
             Doubles2 low = {double(v[q][0]), double(v[q][1])};
             Doubles2 high = {double(v[q][2]), double(v[q][3])};
@@ -251,8 +261,9 @@ void advanceGroup(AverageTrack* const* group, size_t from, size_t bar) {
             low = (x_low - low) * k[2 * q] + low;
             high = (x_high - high) * k[2 * q + 1] + high;
             v[q] = Singles4{float(low[0]), float(low[1]), float(high[0]), float(high[1])};
-            for (int j = 0; j < 4; ++j)
-                e[4 * q + j][i] = v[q][j];
+            if (keep)
+                for (int j = 0; j < 4; ++j)
+                    e[4 * q + j][i] = v[q][j];
         }
     }
 }
@@ -278,6 +289,8 @@ void advancePending(std::vector<AverageTrack*>& pending, bool to_series_end, int
                          return a->ema.size() < b->ema.size();
                      });
     constexpr size_t kMostWidth = 16;
+    // The newest bars kept by a recursion run side by side: a look-back reaches 1000 bars.
+    constexpr size_t kKeptBars = 2048;
     // A track that ends far beyond the first of its group would go on alone for long: it
     // starts a group of its own.
     constexpr size_t kEndsApart = 256;
@@ -300,17 +313,27 @@ void advancePending(std::vector<AverageTrack*>& pending, bool to_series_end, int
             for (size_t g = 0; g < width; ++g)
                 if (group[g]->ema.size() < from)
                     trackedEmaK(*group[g], *group[g]->series, int16_t(from - 1));
+            // Only the newest bars are kept, those a look-back can reach, when no track of
+            // the group has bars not kept yet.
+            size_t keep_from = to + 1 > kKeptBars ? std::max(from, to + 1 - kKeptBars) : from;
             for (size_t g = 0; g < width; ++g)
+                if (group[g]->hole_from != group[g]->hole_to) keep_from = from;
+            for (size_t g = 0; g < width; ++g) {
                 group[g]->ema.resize(to + 1);
+                if (keep_from > from) {
+                    group[g]->hole_from = int(from);
+                    group[g]->hole_to = int(keep_from);
+                }
+            }
             if (width == 4)
-                shared ? advanceGroup<4, true>(group, from, to)
-                       : advanceGroup<4, false>(group, from, to);
+                shared ? advanceGroup<4, true>(group, from, keep_from, to)
+                       : advanceGroup<4, false>(group, from, keep_from, to);
             else if (width == 8)
-                shared ? advanceGroup<8, true>(group, from, to)
-                       : advanceGroup<8, false>(group, from, to);
+                shared ? advanceGroup<8, true>(group, from, keep_from, to)
+                       : advanceGroup<8, false>(group, from, keep_from, to);
             else
-                shared ? advanceGroup<16, true>(group, from, to)
-                       : advanceGroup<16, false>(group, from, to);
+                shared ? advanceGroup<16, true>(group, from, keep_from, to)
+                       : advanceGroup<16, false>(group, from, keep_from, to);
         }
         for (size_t g = 0; g < width; ++g)
             if (group[g]->ema.size() <= endOf(group[g]))

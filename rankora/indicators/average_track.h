@@ -22,6 +22,9 @@ struct AverageTrack {
     int ewma_from = 0;            // ewma: the values at bars ewma_from on, formed together
     std::vector<float> ewma_at;
     std::vector<float> ema;  // ema_k at bars 0 to the newest bar passed
+    // ema_k at bars hole_from to hole_to - 1 is not kept (a recursion run side by side keeps
+    // the newest bars only); it is formed again when asked for.
+    int hole_from = 0, hole_to = 0;
     float ema_k_factor = 0;
 };
 

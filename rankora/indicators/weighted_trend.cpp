@@ -120,8 +120,7 @@ void chainGroupedBars(const Series& close, GroupedBars* const* lanes, size_t cou
                     continue;
                 }
                 change[l] = float(double(average_end) / double(average_start) - 1);
-                const float next =
-                    float((double(change[l]) + 1) * (double(cumulative[l]) + 1) - 1);
+                const float next = float((double(change[l]) + 1) * (double(cumulative[l]) + 1) - 1);
                 cum_roc[l][g] = float(double(next) * 100);
                 roc[l][g] = float(double(change[l]) * 100);
                 cumulative[l] = next;
