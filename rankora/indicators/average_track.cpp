@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
@@ -244,28 +245,32 @@ void advanceGroup(AverageTrack* const* group, size_t from, size_t keep_from, siz
         k[2 * q + 1] = Doubles2{double(group[4 * q + 2]->ema_k_factor),
                                 double(group[4 * q + 3]->ema_k_factor)};
     }
-    for (size_t i = from; i <= bar; ++i) {
-        const bool keep = i >= keep_from;
-        for (int q = 0; q < kVectors; ++q) {
-            Doubles2 low = {double(v[q][0]), double(v[q][1])};
-            Doubles2 high = {double(v[q][2]), double(v[q][3])};
-            Doubles2 x_low, x_high;
-            if constexpr (shared) {
-                const double xi = x[0][i];
-                x_low = Doubles2{xi, xi};
-                x_high = x_low;
-            } else {
-                x_low = Doubles2{double(x[4 * q][i]), double(x[4 * q + 1][i])};
-                x_high = Doubles2{double(x[4 * q + 2][i]), double(x[4 * q + 3][i])};
+    auto steps = [&](auto keep, size_t first, size_t last) {
+        for (size_t i = first; i <= last; ++i) {
+            for (int q = 0; q < kVectors; ++q) {
+                Doubles2 low = {double(v[q][0]), double(v[q][1])};
+                Doubles2 high = {double(v[q][2]), double(v[q][3])};
+                Doubles2 x_low, x_high;
+                if constexpr (shared) {
+                    const double xi = x[0][i];
+                    x_low = Doubles2{xi, xi};
+                    x_high = x_low;
+                } else {
+                    x_low = Doubles2{double(x[4 * q][i]), double(x[4 * q + 1][i])};
+                    x_high = Doubles2{double(x[4 * q + 2][i]), double(x[4 * q + 3][i])};
+                }
+                low = (x_low - low) * k[2 * q] + low;
+                high = (x_high - high) * k[2 * q + 1] + high;
+                v[q] = Singles4{float(low[0]), float(low[1]), float(high[0]), float(high[1])};
+                if constexpr (decltype(keep)::value)
+                    for (int j = 0; j < 4; ++j)
+                        e[4 * q + j][i] = v[q][j];
             }
-            low = (x_low - low) * k[2 * q] + low;
-            high = (x_high - high) * k[2 * q + 1] + high;
-            v[q] = Singles4{float(low[0]), float(low[1]), float(high[0]), float(high[1])};
-            if (keep)
-                for (int j = 0; j < 4; ++j)
-                    e[4 * q + j][i] = v[q][j];
         }
-    }
+    };
+    // The bars before keep_from are passed without being kept.
+    if (keep_from > from) steps(std::false_type{}, from, keep_from - 1);
+    steps(std::true_type{}, std::max(from, keep_from), bar);
 }
 
 }  // namespace
