@@ -1,6 +1,8 @@
 // An averaging kernel evaluated on one series at many bars. In the fast form ema_k runs its
-// recursion once and keeps its value at every bar it passed, and ewma forms its normalised
-// weights once; the values are those of the kernels called afresh at every bar.
+// recursion once and keeps its value at the bars it passed (several recursions side by side
+// keep the newest bars only and form an older one again when it is asked for), and ewma
+// forms its normalised weights once and its sums of neighbouring bars side by side; the
+// values are those of the kernels called afresh at every bar.
 #pragma once
 
 #include <cstdint>

@@ -139,6 +139,13 @@ void chainGroupedBars(const Series& close, GroupedBars* const* lanes, size_t cou
     }
 }
 
+// The line of a grouped bar whose starting smoothing average is 0, then the pace pause.
+void writeZeroAverageLine(ConsoleOut& out) {
+    writeText(out, " DTI ROC2 = 0");
+    lineEnd(out);
+    pace(out);
+}
+
 // A 16-bit product or sum formed in a wider type, or -1 when it does not fit.
 long fitting16(long value) {
     return value < -32768 || value > 32767 ? -1 : value;
@@ -212,9 +219,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
         }
         column.smoothing = n;
         if (formed->zero_start) {
-            writeText(out, " DTI ROC2 = 0");
-            lineEnd(out);
-            pace(out);
+            writeZeroAverageLine(out);
             return {};
         }
         change = formed->change;
@@ -233,9 +238,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
                 fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
             previous_end = average_end;
             if (average_start == 0) {
-                writeText(out, " DTI ROC2 = 0");
-                lineEnd(out);
-                pace(out);
+                writeZeroAverageLine(out);
                 return {};
             }
             change = float(double(average_end) / double(average_start) - 1);
