@@ -222,49 +222,42 @@ namespace {
 
 typedef double Doubles2 __attribute__((vector_size(16)));
 typedef float Singles4 __attribute__((vector_size(16)));
+typedef float Singles2 __attribute__((vector_size(8)));
 
-// kWidth recursions, four to a vector, from bar `from` to `bar`: v = (x - v) x k + v in double,
-// rounded to single at every bar, as trackedEmaK does. With one series for all (`shared`) its
-// value is read once per bar.
+// kWidth recursions, two to a vector, from bar `from` to `bar`: v = (x - v) x k + v in double,
+// rounded to single at every bar, as trackedEmaK does; the values from bar keep_from on are
+// kept. With one series for all (`shared`) its value is read once per bar.
 template <int kWidth, bool shared>
 void advanceGroup(AverageTrack* const* group, size_t from, size_t keep_from, size_t bar) {
-    constexpr int kVectors = kWidth / 4;
+    constexpr int kPairs = kWidth / 2;
     const float* x[kWidth];
     float* e[kWidth];
-    Doubles2 k[kWidth / 2];
-    Singles4 v[kVectors];
+    Doubles2 k[kPairs];
+    Doubles2 v[kPairs];  // each value a single
     for (int g = 0; g < kWidth; ++g) {
         x[g] = group[g]->series->items.data();
         e[g] = group[g]->ema.data();
     }
-    for (int q = 0; q < kVectors; ++q) {
-        v[q] = Singles4{e[4 * q][from - 1], e[4 * q + 1][from - 1], e[4 * q + 2][from - 1],
-                        e[4 * q + 3][from - 1]};
-        k[2 * q] =
-            Doubles2{double(group[4 * q]->ema_k_factor), double(group[4 * q + 1]->ema_k_factor)};
-        k[2 * q + 1] = Doubles2{double(group[4 * q + 2]->ema_k_factor),
-                                double(group[4 * q + 3]->ema_k_factor)};
+    for (int p = 0; p < kPairs; ++p) {
+        v[p] = Doubles2{double(e[2 * p][from - 1]), double(e[2 * p + 1][from - 1])};
+        k[p] = Doubles2{double(group[2 * p]->ema_k_factor), double(group[2 * p + 1]->ema_k_factor)};
     }
     auto steps = [&](auto keep, size_t first, size_t last) {
         for (size_t i = first; i <= last; ++i) {
-            for (int q = 0; q < kVectors; ++q) {
-                Doubles2 low = {double(v[q][0]), double(v[q][1])};
-                Doubles2 high = {double(v[q][2]), double(v[q][3])};
-                Doubles2 x_low, x_high;
-                if constexpr (shared) {
-                    const double xi = x[0][i];
-                    x_low = Doubles2{xi, xi};
-                    x_high = x_low;
-                } else {
-                    x_low = Doubles2{double(x[4 * q][i]), double(x[4 * q + 1][i])};
-                    x_high = Doubles2{double(x[4 * q + 2][i]), double(x[4 * q + 3][i])};
+            Doubles2 xx;
+            if constexpr (shared) {
+                const double xi = x[0][i];
+                xx = Doubles2{xi, xi};
+            }
+            for (int p = 0; p < kPairs; ++p) {
+                if constexpr (!shared) xx = Doubles2{double(x[2 * p][i]), double(x[2 * p + 1][i])};
+                const Doubles2 d = (xx - v[p]) * k[p] + v[p];
+                const Singles2 rounded = __builtin_convertvector(d, Singles2);
+                v[p] = __builtin_convertvector(rounded, Doubles2);
+                if constexpr (decltype(keep)::value) {
+                    e[2 * p][i] = rounded[0];
+                    e[2 * p + 1][i] = rounded[1];
                 }
-                low = (x_low - low) * k[2 * q] + low;
-                high = (x_high - high) * k[2 * q + 1] + high;
-                v[q] = Singles4{float(low[0]), float(low[1]), float(high[0]), float(high[1])};
-                if constexpr (decltype(keep)::value)
-                    for (int j = 0; j < 4; ++j)
-                        e[4 * q + j][i] = v[q][j];
             }
         }
     };
