@@ -289,13 +289,16 @@ void advancePending(std::vector<AverageTrack*>& pending, bool to_series_end, int
     constexpr size_t kMostWidth = 16;
     // The newest bars kept by a recursion run side by side: a look-back reaches 1000 bars.
     constexpr size_t kKeptBars = 2048;
-    // A track that ends far beyond the first of its group would go on alone for long: it
-    // starts a group of its own.
-    constexpr size_t kEndsApart = 256;
+    // A track that ends far beyond the first of its group would go on alone for long, and
+    // one that has reached a bar far beyond the first's would make the others go alone up to
+    // it: it starts a group of its own.
+    constexpr size_t kApart = 256;
     for (size_t first = 0, count = 0; first < pending.size(); first += count) {
         count = 1;
         while (count < kMostWidth && first + count < pending.size() &&
-               endOf(pending[first + count]) - endOf(pending[first]) <= kEndsApart)
+               endOf(pending[first + count]) - endOf(pending[first]) <= kApart &&
+               pending[first + count]->ema.size() <= pending[first]->ema.size() + kApart &&
+               pending[first]->ema.size() <= pending[first + count]->ema.size() + kApart)
             ++count;
         const size_t width = count <= 4 ? 4 : (count <= 8 ? 8 : kMostWidth);
         AverageTrack* group[kMostWidth];
