@@ -92,6 +92,7 @@ void formWeights(AverageTrack& track) {
 // adds the same terms in the same order as the kernel. The sums of lanes beyond hi add the
 // zeros after the window and are not used.
 constexpr int kEwmaLanes = 8;
+static_assert(sizeof(AverageTrack::EwmaBlock::values) == kEwmaLanes * sizeof(float));
 
 void ewmaSideBySide(const std::vector<double>& weights, const Series& series, int lo, int hi,
                     float* values) {
@@ -136,17 +137,22 @@ void ewmaSideBySide(const std::vector<double>& weights, const Series& series, in
 float trackedEwma(AverageTrack& track, const Series& series, int16_t bar) {
     if (track.weights.empty()) formWeights(track);
     if (bar > series.upper()) return series[bar];  // the index error of the kernel
-    if (bar >= track.ewma_from && bar < track.ewma_from + int(track.ewma_at.size()))
-        return track.ewma_at[size_t(bar - track.ewma_from)];
+    for (const AverageTrack::EwmaBlock& block : track.ewma_blocks)
+        if (bar >= block.from && bar < block.from + block.count)
+            return block.values[bar - block.from];
     // The bars next to this one are formed with it: callers ask for neighbours, and a
-    // look-back goes on to the bars before.
-    const bool before = !track.ewma_at.empty() && bar < track.ewma_from;
+    // look-back goes on to the bars before. Other columns may ask for the same bars again:
+    // the last blocks formed are kept.
+    const bool before = !track.ewma_blocks.empty() && bar < track.ewma_blocks.back().from;
     const int lo = std::max<int>(bar - (before ? kEwmaLanes - 1 : 3), track.n);
     const int hi = std::min<int>(lo + kEwmaLanes - 1, series.upper());
-    track.ewma_from = lo;
-    track.ewma_at.resize(size_t(hi - lo + 1));
-    ewmaSideBySide(track.weights, series, lo, hi, track.ewma_at.data());
-    return track.ewma_at[size_t(bar - lo)];
+    constexpr size_t kKeptBlocks = 32;
+    if (track.ewma_blocks.size() >= kKeptBlocks) track.ewma_blocks.erase(track.ewma_blocks.begin());
+    AverageTrack::EwmaBlock& block = track.ewma_blocks.emplace_back();
+    block.from = lo;
+    block.count = hi - lo + 1;
+    ewmaSideBySide(track.weights, series, lo, hi, block.values);
+    return block.values[bar - lo];
 }
 
 void seedEmaK(AverageTrack& track, const Series& series) {
@@ -457,12 +463,31 @@ void AverageEstimate::formAt(int at) {
         }
         value_ = recent_weight_ * recent_sum_ + older_weight_ * older_sum_;
         magnitude_ = recent_weight_ * recent_size_ + older_weight_ * older_size_;
-    } else {
-        for (int k = 0; k < n_; ++k) {
+    } else if (first < 0 || at > series.upper()) {
+        for (int k = 0; k < n_; ++k) {  // ends with the index error
             const double x = series[first + k];
             value_ += weights_[size_t(k)] * x;
             magnitude_ += weights_[size_t(k)] * std::fabs(x);
         }
+    } else {
+        // Two sums of alternate terms, which do not wait for one another: a double sum of n
+        // terms strays from the exact one by the same bound in any order.
+        const float* x = series.items.data() + first;
+        const double* w = weights_.data();
+        double value[2] = {0, 0}, magnitude[2] = {0, 0};
+        int k = 0;
+        for (; k + 1 < n_; k += 2) {
+            for (int j = 0; j < 2; ++j) {
+                value[j] += w[k + j] * double(x[k + j]);
+                magnitude[j] += w[k + j] * std::fabs(double(x[k + j]));
+            }
+        }
+        if (k < n_) {
+            value[0] += w[k] * double(x[k]);
+            magnitude[0] += w[k] * std::fabs(double(x[k]));
+        }
+        value_ = value[0] + value[1];
+        magnitude_ = magnitude[0] + magnitude[1];
     }
     at_ = at;
     since_fresh_ = 0;

@@ -21,9 +21,12 @@ struct AverageTrack {
     const Series* series = nullptr;
     std::vector<double> weights;  // ewma: weight / weight sum, oldest value first
     double weight_ratio = 0;      // ewma: each weight against the one before, as formed
-    int ewma_from = 0;            // ewma: the values at bars ewma_from on, formed together
-    std::vector<float> ewma_at;
-    std::vector<float> ema;  // ema_k at bars 0 to the newest bar passed
+    struct EwmaBlock {
+        int from = 0, count = 0;  // the values at bars from to from + count - 1
+        float values[8] = {};
+    };
+    std::vector<EwmaBlock> ewma_blocks;  // ewma: values formed together, the newest last
+    std::vector<float> ema;              // ema_k at bars 0 to the newest bar passed
     // ema_k at bars hole_from to hole_to - 1 is not kept (a recursion run side by side keeps
     // the newest bars only); it is formed again when asked for.
     int hole_from = 0, hole_to = 0;
