@@ -21,8 +21,8 @@
 
 namespace {
 
-// Tracks for the ema_k averages the columns will ask for, as far as their periods can be told
-// beforehand; a track that is not asked for is only work done in vain.
+// Tracks for the ema_k averages the columns and the snapshot will ask for, as far as their
+// periods can be told beforehand; a track that is not asked for is only work done in vain.
 void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
                       const IndicatorSettings& settings) {
     const Series& close = history.bar_close;
@@ -43,6 +43,7 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
             keepTrack(tracks, 1, int16_t(std::nearbyint(fast)), settings.macd_col_multiplier, close,
                       bar);
     }
+    keepSnapshotTracks(tracks, history, settings);
     advanceTogether(tracks, bar);
 }
 
@@ -75,6 +76,10 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // And it carries the RSI averages of one period once for all columns.
     RsiChains rsi_chains;
     RsiChains* chains = nullptr;
+    // And it forms the grouped bars of every column's weighted trend side by side, in buffers
+    // the thread keeps from symbol to symbol.
+    thread_local SymbolGroupedBars grouped_bars;
+    SymbolGroupedBars* bars = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
@@ -82,12 +87,14 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
         chains = &rsi_chains;
+        prepareGroupedBars(history, settings, grouped_bars);
+        bars = &grouped_bars;
     }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
         if (column.period_bars == 0) break;
         const int16_t col = state.col;
-        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks);
+        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks, bars, col);
         storeWeightedTrend(tables, column, sym, col, trend);
         storeRegression(tables, sym, col, computeRegression(history, settings, column));
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
@@ -101,7 +108,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         if (col == 1) {
             storeCloseRange(tables, sym, computeCloseRange(out, history, settings));
             // The snapshot holds the channels A and B, between its rates of change and its RSI.
-            storeSnapshot(tables, sym, computeSnapshot(history, settings));
+            storeSnapshot(tables, sym, computeSnapshot(history, settings, tracks));
         }
     }
     // A run that writes its page keeps the symbol's chart while its history is loaded.
