@@ -110,11 +110,7 @@ float true_range(const PriceHistory& history, int16_t i) {
     double high = history.bar_high[i];
     double low = history.bar_low[i];
     if (i == 1) return float(high - low);
-    double previous_close = history.bar_close[i - 1];
-    double x = std::fabs(low - previous_close) <= std::fabs(high - previous_close) ? high : low;
-    float t = float(std::fabs(x - previous_close));
-    if (double(t) <= high - low) return float(high - low);
-    return t;
+    return trueRangeOf(high, low, history.bar_close[i - 1]);
 }
 
 float wilder_atr(int16_t& n, const PriceHistory& history, int16_t bar) {

@@ -2,8 +2,11 @@
 // a period below 1 is raised to 1 and written back into the caller's variable.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "rankora/tables/run_tables.h"
 
@@ -22,6 +25,23 @@ float sma_deviation(int16_t& n, const Series& series, int16_t bar);
 float population_stdev(int16_t& n, const Series& series, int16_t bar);
 // True range of bar i; 0 for i = 0 or i beyond the allocated bars.
 float true_range(const PriceHistory& history, int16_t i);
+// `when` ? yes : no, formed from the bits without a branch: in the per-bar loops the choice
+// follows the prices, which a branch predictor cannot guess.
+template <class T>
+inline T chosen(bool when, T yes, T no) {
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    const Bits mask = Bits(0) - Bits(when);
+    return std::bit_cast<T>(
+        Bits((std::bit_cast<Bits>(yes) & mask) | (std::bit_cast<Bits>(no) & ~mask)));
+}
+
+// The true range of a bar after the first from its high and low and the close before it.
+inline float trueRangeOf(double high, double low, double previous_close) {
+    double x =
+        chosen(std::fabs(low - previous_close) <= std::fabs(high - previous_close), high, low);
+    float t = float(std::fabs(x - previous_close));
+    return chosen(double(t) <= high - low, float(high - low), t);
+}
 // Wilder's average of the true range up to bar; 0 when n exceeds the allocated bars.
 float wilder_atr(int16_t& n, const PriceHistory& history, int16_t bar);
 

@@ -23,17 +23,44 @@ BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i,
     return {directionalMovement(history, prices, int16_t(i)), true_range(history, int16_t(i))};
 }
 
-// The high of bar k no further above the body top than the factor allows.
-float limitedHigh(const PriceHistory& history, int k, float factor) {
-    float top = std::max(history.bar_open[k], history.bar_close[k]);
-    return std::min(history.bar_high[k], float(double(top) * double(factor)));
+// The high of bar k no further above the body top than the factor allows. The prices are the
+// history's series or their raw data, read at the same indices in the same order.
+template <class Bars>
+float limitedHigh(const Bars& open, const Bars& high, const Bars& close, int k, float factor) {
+    float top = std::max(open[k], close[k]);
+    return std::min(high[k], float(double(top) * double(factor)));
 }
 
 // The low of bar k no further below the body bottom than the factor allows.
-float limitedLow(const PriceHistory& history, int k, float factor) {
-    if (factor == 0) return history.bar_low[k];
-    float bottom = std::min(history.bar_open[k], history.bar_close[k]);
-    return std::max(history.bar_low[k], float(double(bottom) / double(factor)));
+template <class Bars>
+float limitedLow(const Bars& open, const Bars& low, const Bars& close, int k, float factor) {
+    if (factor == 0) return low[k];
+    float bottom = std::min(open[k], close[k]);
+    return std::max(low[k], float(double(bottom) / double(factor)));
+}
+
+// The directional movement of bar i against bar i - 1 (see directionalMovement).
+template <class Bars>
+DirectionalMove moveOf(const Bars& open, const Bars& high, const Bars& low, const Bars& close,
+                       const Bars& atr_ratio, const DmiPrices& prices, int i) {
+    float up, down;
+    if (prices.hilo_mode == 2) {
+        up = float(double(close[i]) - double(close[i - 1]));
+        down = float(double(close[i - 1]) - double(close[i]));
+    } else if (prices.hilo_mode == 1) {
+        float factor = float(double(atr_ratio[i]) * double(prices.shadow_atr_multiplier) + 1);
+        up = float(double(limitedHigh(open, high, close, i, factor)) -
+                   double(limitedHigh(open, high, close, i - 1, factor)));
+        down = float(double(limitedLow(open, low, close, i - 1, factor)) -
+                     double(limitedLow(open, low, close, i, factor)));
+    } else {
+        up = float(double(high[i]) - double(high[i - 1]));
+        down = float(double(low[i - 1]) - double(low[i]));
+    }
+    DirectionalMove move;
+    move.plus = chosen(up > down && up > 0, up, 0.0f);
+    move.minus = chosen(down > up && down > 0, down, 0.0f);
+    return move;
 }
 
 float percentOf(float part, float whole) {
@@ -65,25 +92,8 @@ float carry(int16_t smoothing, float average, float x, float x_old, double n, do
 
 DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices& prices,
                                     int16_t i) {
-    float up, down;
-    if (prices.hilo_mode == 2) {
-        up = float(double(history.bar_close[i]) - double(history.bar_close[i - 1]));
-        down = float(double(history.bar_close[i - 1]) - double(history.bar_close[i]));
-    } else if (prices.hilo_mode == 1) {
-        float factor =
-            float(double(history.atr_ratio[i]) * double(prices.shadow_atr_multiplier) + 1);
-        up = float(double(limitedHigh(history, i, factor)) -
-                   double(limitedHigh(history, i - 1, factor)));
-        down = float(double(limitedLow(history, i - 1, factor)) -
-                     double(limitedLow(history, i, factor)));
-    } else {
-        up = float(double(history.bar_high[i]) - double(history.bar_high[i - 1]));
-        down = float(double(history.bar_low[i - 1]) - double(history.bar_low[i]));
-    }
-    DirectionalMove move;
-    if (up > down && up > 0) move.plus = up;
-    if (down > up && down > 0) move.minus = down;
-    return move;
+    return moveOf(history.bar_open, history.bar_high, history.bar_low, history.bar_close,
+                  history.atr_ratio, prices, i);
 }
 
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
@@ -93,9 +103,27 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
     const int last = history.last_bar;
     moves.move.resize(size_t(last < 1 ? 1 : last + 1));
     moves.true_range.resize(moves.move.size());
+    bool at_hand = last <= history.bar_capacity;
+    for (const Series* series : {&history.bar_open, &history.bar_high, &history.bar_low,
+                                 &history.bar_close, &history.atr_ratio})
+        at_hand = at_hand && last <= series->upper();
+    if (!at_hand) {
+        // Every index checked as it is read.
+        for (int i = 2; i <= last; ++i) {
+            moves.move[size_t(i)] = directionalMovement(history, prices, int16_t(i));
+            moves.true_range[size_t(i)] = true_range(history, int16_t(i));
+        }
+        return moves;
+    }
+    // Every bar read lies within the series: the raw data, the same values.
+    const float* open = history.bar_open.items.data();
+    const float* high = history.bar_high.items.data();
+    const float* low = history.bar_low.items.data();
+    const float* close = history.bar_close.items.data();
+    const float* atr_ratio = history.atr_ratio.items.data();
     for (int i = 2; i <= last; ++i) {
-        moves.move[size_t(i)] = directionalMovement(history, prices, int16_t(i));
-        moves.true_range[size_t(i)] = true_range(history, int16_t(i));
+        moves.move[size_t(i)] = moveOf(open, high, low, close, atr_ratio, prices, i);
+        moves.true_range[size_t(i)] = trueRangeOf(high[i], low[i], close[i - 1]);
     }
     return moves;
 }
@@ -117,120 +145,197 @@ void firstAverages(int16_t n, const PriceHistory& history, const DmiPrices& pric
     at = float(double(range_sum) / double(n));
 }
 
-// The chains of the moves for the periods (each 1 or more, with bar >= n + 1) and the smoothing
-// up to `bar`, carried side by side through the moves' arrays in a loop for each smoothing
-// (bars 2 to bar are at hand, and f - n >= 2 for the rolling average). Each chain's steps are
-// those of its own loop; the chains only do not wait for one another.
-void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
-                 const PriceHistory& history, const DmiPrices& prices, int16_t bar) {
-    struct Lane {
-        DmiChain* chain;
-        int n;
-        double periods, k;
-        float ap, am, at;
-    };
-    std::vector<Lane> lanes;
-    int first = bar + 1;
-    for (int16_t n : periods) {
-        DmiChain& chain = moves.chains.emplace_back();
-        chain.n = n;
-        chain.smoothing = smoothing;
-        for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
-            values->assign(size_t(bar) + 1, 0.0f);
-        Lane lane{&chain, n, double(n), double(float(2.0 / double(checked16(n + 1)))), 0, 0, 0};
-        firstAverages(n, history, prices, &moves, lane.ap, lane.am, lane.at);
-        chain.plus[size_t(n + 1)] = lane.ap;
-        chain.minus[size_t(n + 1)] = lane.am;
-        chain.range[size_t(n + 1)] = lane.at;
-        lanes.push_back(lane);
-        first = std::min(first, n + 2);
+// The first bar whose averages a chain for n must hold for a signal period s at `bar`: the
+// indices of the last s bars from n + 2 on, and the average true range at `bar`.
+int firstKeptBar(int16_t n, int16_t s, int16_t bar) {
+    return std::min(int(bar), std::max(n + 2, bar - s + 1));
+}
+
+// A chain about to be carried: its period, the means it starts from and where it is kept.
+struct ChainStart {
+    int16_t n = 0;
+    float plus = 0, minus = 0, range = 0;
+    DmiChain* chain = nullptr;
+};
+
+// The chains of `starts` (at most W, the shortest period first) carried side by side from the
+// first start to `bar`, each chain's steps those of its own loop: the chains only do not wait
+// for one another. A chain begins at bar n + 2 from its means; before that its lane is carried
+// through values that are then dropped for its start.
+template <int16_t kind, int W>
+void carryLanes(const DmiMoves& moves, const ChainStart* starts, int count, int16_t tail,
+                int16_t bar) {
+    float ap[W] = {}, am[W] = {}, at[W] = {};
+    double periods[W], k[W];
+    for (int j = 0; j < W; ++j) {
+        const int16_t n = j < count ? starts[j].n : 1;
+        periods[j] = double(n);
+        k[j] = double(float(2.0 / double(checked16(n + 1))));
     }
     const DirectionalMove* move = moves.move.data();
     const float* range = moves.true_range.data();
-    auto carryAll = [&](auto smoothing_kind) {
-        constexpr int16_t kind = decltype(smoothing_kind)::value;
-        for (int f = first; f <= bar; ++f) {
-            const DirectionalMove& x = move[f];
-            for (Lane& lane : lanes) {
-                if (f < lane.n + 2) continue;
-                if constexpr (kind == 2) {
-                    const DirectionalMove& old = move[f - lane.n];
-                    lane.ap = carry(kind, lane.ap, x.plus, old.plus, lane.periods, lane.k);
-                    lane.am = carry(kind, lane.am, x.minus, old.minus, lane.periods, lane.k);
-                    lane.at =
-                        carry(kind, lane.at, range[f], range[f - lane.n], lane.periods, lane.k);
+    int started = 0;
+    for (int f = starts[0].n + 2; f <= bar; ++f) {
+        for (; started < count && starts[started].n + 2 == f; ++started) {
+            ap[started] = starts[started].plus;
+            am[started] = starts[started].minus;
+            at[started] = starts[started].range;
+        }
+        const double xp = move[f].plus, xm = move[f].minus, xt = range[f];
+        if constexpr (kind == 2) {
+            // The rolling average reads the bar leaving it (bar 0 stands in for a lane that has
+            // not begun).
+            double op[W], om[W], ot[W];
+            for (int j = 0; j < W; ++j) {
+                const int old = std::max(f - int(periods[j]), 0);
+                op[j] = move[old].plus;
+                om[j] = move[old].minus;
+                ot[j] = range[old];
+            }
+            for (int j = 0; j < W; ++j) {
+                const double n = periods[j];
+                ap[j] = float(xp / n - op[j] / n + double(ap[j]));
+                am[j] = float(xm / n - om[j] / n + double(am[j]));
+                at[j] = float(xt / n - ot[j] / n + double(at[j]));
+            }
+        } else {
+            for (int j = 0; j < W; ++j) {
+                const double n = periods[j], p = ap[j], m = am[j], t = at[j];
+                if constexpr (kind == 1) {
+                    ap[j] = float(p + (xp - p) * k[j]);
+                    am[j] = float(m + (xm - m) * k[j]);
+                    at[j] = float(t + (xt - t) * k[j]);
                 } else {
-                    lane.ap = carry(kind, lane.ap, x.plus, 0, lane.periods, lane.k);
-                    lane.am = carry(kind, lane.am, x.minus, 0, lane.periods, lane.k);
-                    lane.at = carry(kind, lane.at, range[f], 0, lane.periods, lane.k);
+                    ap[j] = float(((n - 1) * p + xp) / n);
+                    am[j] = float(((n - 1) * m + xm) / n);
+                    at[j] = float(((n - 1) * t + xt) / n);
                 }
-                lane.chain->plus[size_t(f)] = lane.ap;
-                lane.chain->minus[size_t(f)] = lane.am;
-                lane.chain->range[size_t(f)] = lane.at;
             }
         }
-    };
-    if (smoothing == 1)
-        carryAll(std::integral_constant<int16_t, 1>{});
-    else if (smoothing == 2)
-        carryAll(std::integral_constant<int16_t, 2>{});
-    else
-        carryAll(std::integral_constant<int16_t, 0>{});
+        if (f < bar - tail + 1) continue;
+        for (int j = 0; j < started; ++j) {
+            DmiChain& chain = *starts[j].chain;
+            if (f < chain.first) continue;
+            const size_t kept = size_t(f - chain.first);
+            chain.plus[kept] = ap[j];
+            chain.minus[kept] = am[j];
+            chain.range[kept] = at[j];
+        }
+    }
 }
 
-const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar) {
+template <int16_t kind>
+void carryAll(const DmiMoves& moves, const std::vector<ChainStart>& starts, int16_t tail,
+              int16_t bar) {
+    const int count = int(starts.size());
+    if (count <= 4) return carryLanes<kind, 4>(moves, starts.data(), count, tail, bar);
+    for (int from = 0; from < count; from += 8)
+        carryLanes<kind, 8>(moves, starts.data() + from, std::min(8, count - from), tail, bar);
+}
+
+// The chains of the moves for the distinct periods (each 1 or more, with bar >= n + 1) and the
+// smoothing up to `bar`, each keeping the averages of its last `tail` bars (1 or more) from
+// n + 1 on. Bars 2 to bar are at hand, and f - n >= 2 for the rolling average. A chain starts
+// from the means of bars 2 to n + 1: the running sums of one pass, read at each n + 1.
+void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
+                 int16_t smoothing, int16_t bar) {
+    std::vector<int16_t> order = periods;
+    std::sort(order.begin(), order.end());
+    std::vector<ChainStart> starts(order.size());
+    const DirectionalMove* move = moves.move.data();
+    const float* range = moves.true_range.data();
+    float plus_sum = 0, minus_sum = 0, range_sum = 0;
+    size_t l = 0;
+    for (int i = 2; l < order.size(); ++i) {
+        plus_sum = float(double(plus_sum) + double(move[i].plus));
+        minus_sum = float(double(minus_sum) + double(move[i].minus));
+        range_sum = float(double(range_sum) + double(range[i]));
+        for (; l < order.size() && order[l] + 1 == i; ++l) {
+            const int16_t n = order[l];
+            ChainStart& start = starts[l];
+            start.n = n;
+            start.plus = float(double(plus_sum) / double(n));
+            start.minus = float(double(minus_sum) / double(n));
+            start.range = float(double(range_sum) / double(n));
+            DmiChain& chain = moves.chains.emplace_back();
+            chain.n = n;
+            chain.smoothing = smoothing;
+            chain.first = std::max(n + 1, bar - tail + 1);
+            chain.last = bar;
+            for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
+                values->assign(size_t(bar - chain.first + 1), 0.0f);
+            if (chain.first == n + 1) {
+                chain.plus[0] = start.plus;
+                chain.minus[0] = start.minus;
+                chain.range[0] = start.range;
+            }
+            start.chain = &chain;
+        }
+    }
+    if (starts.empty()) return;
+    if (smoothing == 1)
+        carryAll<1>(moves, starts, tail, bar);
+    else if (smoothing == 2)
+        carryAll<2>(moves, starts, tail, bar);
+    else
+        carryAll<0>(moves, starts, tail, bar);
+}
+
+const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar,
+                          int first) {
     for (const DmiChain& chain : moves.chains)
-        if (chain.n == n && chain.smoothing == smoothing && int(chain.plus.size()) == bar + 1)
+        if (chain.n == n && chain.smoothing == smoothing && chain.last == bar &&
+            chain.first <= first)
             return &chain;
     return nullptr;
 }
 
-// The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
-// it, carried and kept otherwise.
-const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
-                        const DmiPrices& prices, int16_t bar) {
-    if (const DmiChain* chain = keptChain(moves, n, smoothing, bar)) return *chain;
-    carryChains(moves, {n}, smoothing, history, prices, bar);
+// The chain of the moves for n and the smoothing up to `bar` that holds the averages a signal
+// period s reads: kept when the moves already hold it, carried and kept otherwise.
+const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t s, int16_t smoothing, int16_t bar) {
+    if (const DmiChain* chain = keptChain(moves, n, smoothing, bar, firstKeptBar(n, s, bar)))
+        return *chain;
+    carryChains(moves, {n}, s, smoothing, bar);
     return moves.chains.back();
 }
 
 // The fast form with the moves at hand: the chain shared by the columns of one period, and the
 // indices of the last s bars only, in a series of their own (bars before n + 2 get none).
-DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, const PriceHistory& history,
-                   const DmiPrices& prices, int16_t bar, DmiMoves& moves) {
-    const DmiChain& chain = chainOf(moves, n, smoothing, history, prices, bar);
+DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, int16_t bar, DmiMoves& moves) {
+    const DmiChain& chain = chainOf(moves, n, s, smoothing, bar);
     Series plus_di, minus_di;  // position v holds bar bar - s + v
     plus_di.size(s);
     minus_di.size(s);
     for (int v = 1; v <= s; ++v) {
         const int f = bar - s + v;
         if (f < n + 2) continue;
-        plus_di[v] = percentOf(chain.plus[size_t(f)], chain.range[size_t(f)]);
-        minus_di[v] = percentOf(chain.minus[size_t(f)], chain.range[size_t(f)]);
+        const size_t at = size_t(f - chain.first);
+        plus_di[v] = percentOf(chain.plus[at], chain.range[at]);
+        minus_di[v] = percentOf(chain.minus[at], chain.range[at]);
     }
     DmiLines lines;
     lines.plus_di = plus_di[s];
     lines.minus_di = minus_di[s];
     lines.plus_signal = sma(s, plus_di, s);
     lines.minus_signal = sma(s, minus_di, s);
-    lines.average_true_range = chain.range[size_t(bar)];
+    lines.average_true_range = chain.range[size_t(bar - chain.first)];
     return lines;
 }
 
 }  // namespace
 
-void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
-                   const PriceHistory& history, int16_t bar) {
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
+                   int16_t smoothing, int16_t bar) {
     if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.move.size()) return;
+    if (tail < 1) tail = 1;  // as the kernel raises a signal period
     std::vector<int16_t> wanted;
     for (int16_t n : periods) {
         if (n < 1) n = 1;  // as the kernel raises it
-        if (bar < n + 1 || keptChain(moves, n, smoothing, bar) != nullptr) continue;
+        if (bar < n + 1 || keptChain(moves, n, smoothing, bar, firstKeptBar(n, tail, bar)))
+            continue;
         if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
     }
-    if (wanted.empty()) return;
-    const DmiPrices prices{moves.hilo_mode, moves.shadow_atr_multiplier};
-    carryChains(moves, wanted, smoothing, history, prices, bar);
+    carryChains(moves, wanted, tail, smoothing, bar);
 }
 
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
@@ -238,7 +343,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
     if (!preparePeriods(n, s, bar)) return {};
     const bool fast = kernelForm() == KernelForm::fast;
     if (fast && moves != nullptr && size_t(bar) < moves->move.size())
-        return sharedDmi(n, s, smoothing, history, prices, bar, *moves);
+        return sharedDmi(n, s, smoothing, bar, *moves);
     Series plus_di, minus_di;
     plus_di.size(bar);
     minus_di.size(bar);

@@ -1,5 +1,6 @@
 #include "rankora/run/column_loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rankora/indicators/average_track.h"
@@ -51,13 +52,15 @@ void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
                          const IndicatorSettings& settings) {
     if (settings.dmi_smoothing == 3) return;  // the windowed ewma needs no chain
     std::vector<int16_t> periods;
+    int16_t longest_signal = 1;
     for (int col = 1; col <= settings.column_count; ++col) {
         const ColumnSpec& column = settings.columns[col];
         if (column.period_bars == 0) break;
         long period = long(column.period_bars) * long(column.days_per_bar);
         if (period > 1 && period <= history.last_bar) periods.push_back(int16_t(period));
+        longest_signal = std::max(longest_signal, column.signal_period);
     }
-    keepDmiChains(moves, periods, settings.dmi_smoothing, history, history.last_bar);
+    keepDmiChains(moves, periods, longest_signal, settings.dmi_smoothing, history.last_bar);
 }
 
 }  // namespace
