@@ -23,8 +23,6 @@ float swma(int16_t& n, const Series& series, int16_t bar);
 float sma_deviation(int16_t& n, const Series& series, int16_t bar);
 // Population standard deviation of the n values ending at bar; 0 when n > bar.
 float population_stdev(int16_t& n, const Series& series, int16_t bar);
-// True range of bar i; 0 for i = 0 or i beyond the allocated bars.
-float true_range(const PriceHistory& history, int16_t i);
 // `when` ? yes : no, formed from the bits without a branch: in the per-bar loops the choice
 // follows the prices, which a branch predictor cannot guess.
 template <class T>
@@ -41,6 +39,16 @@ inline float trueRangeOf(double high, double low, double previous_close) {
         chosen(std::fabs(low - previous_close) <= std::fabs(high - previous_close), high, low);
     float t = float(std::fabs(x - previous_close));
     return chosen(double(t) <= high - low, float(high - low), t);
+}
+
+// True range of bar i; 0 for i = 0 or i beyond the allocated bars. Inline: the stops and the
+// load call it for every bar.
+inline float true_range(const PriceHistory& history, int16_t i) {
+    if (i == 0 || i > history.bar_capacity) return 0;
+    double high = history.bar_high[i];
+    double low = history.bar_low[i];
+    if (i == 1) return float(high - low);
+    return trueRangeOf(high, low, history.bar_close[i - 1]);
 }
 // Wilder's average of the true range up to bar; 0 when n exceeds the allocated bars.
 float wilder_atr(int16_t& n, const PriceHistory& history, int16_t bar);

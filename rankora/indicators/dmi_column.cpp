@@ -18,8 +18,8 @@ struct BarMove {
 
 BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i,
                 const DmiMoves* moves) {
-    if (moves != nullptr && i >= 2 && size_t(i) < moves->move.size())
-        return {moves->move[size_t(i)], moves->true_range[size_t(i)]};
+    if (moves != nullptr && i >= 2 && size_t(i) < moves->plus.size())
+        return {{moves->plus[size_t(i)], moves->minus[size_t(i)]}, moves->true_range[size_t(i)]};
     return {directionalMovement(history, prices, int16_t(i)), true_range(history, int16_t(i))};
 }
 
@@ -39,16 +39,17 @@ float limitedLow(const Bars& open, const Bars& low, const Bars& close, int k, fl
     return std::max(low[k], float(double(bottom) / double(factor)));
 }
 
-// The directional movement of bar i against bar i - 1 (see directionalMovement).
-template <class Bars>
+// The directional movement of bar i against bar i - 1 in high/low mode `mode` (see
+// directionalMovement).
+template <int16_t mode, class Bars>
 DirectionalMove moveOf(const Bars& open, const Bars& high, const Bars& low, const Bars& close,
-                       const Bars& atr_ratio, const DmiPrices& prices, int i) {
+                       const Bars& atr_ratio, float multiplier, int i) {
     float up, down;
-    if (prices.hilo_mode == 2) {
+    if constexpr (mode == 2) {
         up = float(double(close[i]) - double(close[i - 1]));
         down = float(double(close[i - 1]) - double(close[i]));
-    } else if (prices.hilo_mode == 1) {
-        float factor = float(double(atr_ratio[i]) * double(prices.shadow_atr_multiplier) + 1);
+    } else if constexpr (mode == 1) {
+        float factor = float(double(atr_ratio[i]) * double(multiplier) + 1);
         up = float(double(limitedHigh(open, high, close, i, factor)) -
                    double(limitedHigh(open, high, close, i - 1, factor)));
         down = float(double(limitedLow(open, low, close, i - 1, factor)) -
@@ -58,9 +59,26 @@ DirectionalMove moveOf(const Bars& open, const Bars& high, const Bars& low, cons
         down = float(double(low[i - 1]) - double(low[i]));
     }
     DirectionalMove move;
-    move.plus = chosen(up > down && up > 0, up, 0.0f);
-    move.minus = chosen(down > up && down > 0, down, 0.0f);
+    move.plus = chosen((up > down) & (up > 0), up, 0.0f);
+    move.minus = chosen((down > up) & (down > 0), down, 0.0f);
     return move;
+}
+
+// The moves and true ranges of bars 2 to last from the raw data of the prices (every index
+// within them).
+template <int16_t mode>
+void formMoves(const PriceHistory& history, float multiplier, int last, DmiMoves& moves) {
+    const float* open = history.bar_open.items.data();
+    const float* high = history.bar_high.items.data();
+    const float* low = history.bar_low.items.data();
+    const float* close = history.bar_close.items.data();
+    const float* atr_ratio = history.atr_ratio.items.data();
+    for (int i = 2; i <= last; ++i) {
+        DirectionalMove move = moveOf<mode>(open, high, low, close, atr_ratio, multiplier, i);
+        moves.plus[size_t(i)] = move.plus;
+        moves.minus[size_t(i)] = move.minus;
+        moves.true_range[size_t(i)] = trueRangeOf(high[i], low[i], close[i - 1]);
+    }
 }
 
 float percentOf(float part, float whole) {
@@ -92,8 +110,13 @@ float carry(int16_t smoothing, float average, float x, float x_old, double n, do
 
 DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices& prices,
                                     int16_t i) {
-    return moveOf(history.bar_open, history.bar_high, history.bar_low, history.bar_close,
-                  history.atr_ratio, prices, i);
+    const float m = prices.shadow_atr_multiplier;
+    const PriceHistory& h = history;
+    if (prices.hilo_mode == 2)
+        return moveOf<2>(h.bar_open, h.bar_high, h.bar_low, h.bar_close, h.atr_ratio, m, i);
+    if (prices.hilo_mode == 1)
+        return moveOf<1>(h.bar_open, h.bar_high, h.bar_low, h.bar_close, h.atr_ratio, m, i);
+    return moveOf<0>(h.bar_open, h.bar_high, h.bar_low, h.bar_close, h.atr_ratio, m, i);
 }
 
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
@@ -101,8 +124,9 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
     moves.hilo_mode = prices.hilo_mode;
     moves.shadow_atr_multiplier = prices.shadow_atr_multiplier;
     const int last = history.last_bar;
-    moves.move.resize(size_t(last < 1 ? 1 : last + 1));
-    moves.true_range.resize(moves.move.size());
+    const size_t size = size_t(last < 1 ? 1 : last + 1);
+    for (std::vector<float>* values : {&moves.plus, &moves.minus, &moves.true_range})
+        values->resize(size);
     bool at_hand = last <= history.bar_capacity;
     for (const Series* series : {&history.bar_open, &history.bar_high, &history.bar_low,
                                  &history.bar_close, &history.atr_ratio})
@@ -110,20 +134,17 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
     if (!at_hand) {
         // Every index checked as it is read.
         for (int i = 2; i <= last; ++i) {
-            moves.move[size_t(i)] = directionalMovement(history, prices, int16_t(i));
+            DirectionalMove move = directionalMovement(history, prices, int16_t(i));
+            moves.plus[size_t(i)] = move.plus;
+            moves.minus[size_t(i)] = move.minus;
             moves.true_range[size_t(i)] = true_range(history, int16_t(i));
         }
-        return moves;
-    }
-    // Every bar read lies within the series: the raw data, the same values.
-    const float* open = history.bar_open.items.data();
-    const float* high = history.bar_high.items.data();
-    const float* low = history.bar_low.items.data();
-    const float* close = history.bar_close.items.data();
-    const float* atr_ratio = history.atr_ratio.items.data();
-    for (int i = 2; i <= last; ++i) {
-        moves.move[size_t(i)] = moveOf(open, high, low, close, atr_ratio, prices, i);
-        moves.true_range[size_t(i)] = trueRangeOf(high[i], low[i], close[i - 1]);
+    } else if (prices.hilo_mode == 2) {
+        formMoves<2>(history, prices.shadow_atr_multiplier, last, moves);
+    } else if (prices.hilo_mode == 1) {
+        formMoves<1>(history, prices.shadow_atr_multiplier, last, moves);
+    } else {
+        formMoves<0>(history, prices.shadow_atr_multiplier, last, moves);
     }
     return moves;
 }
@@ -172,7 +193,8 @@ void carryLanes(const DmiMoves& moves, const ChainStart* starts, int count, int1
         periods[j] = double(n);
         k[j] = double(float(2.0 / double(checked16(n + 1))));
     }
-    const DirectionalMove* move = moves.move.data();
+    const float* plus = moves.plus.data();
+    const float* minus = moves.minus.data();
     const float* range = moves.true_range.data();
     int started = 0;
     for (int f = starts[0].n + 2; f <= bar; ++f) {
@@ -181,15 +203,15 @@ void carryLanes(const DmiMoves& moves, const ChainStart* starts, int count, int1
             am[started] = starts[started].minus;
             at[started] = starts[started].range;
         }
-        const double xp = move[f].plus, xm = move[f].minus, xt = range[f];
+        const double xp = plus[f], xm = minus[f], xt = range[f];
         if constexpr (kind == 2) {
             // The rolling average reads the bar leaving it (bar 0 stands in for a lane that has
             // not begun).
             double op[W], om[W], ot[W];
             for (int j = 0; j < W; ++j) {
                 const int old = std::max(f - int(periods[j]), 0);
-                op[j] = move[old].plus;
-                om[j] = move[old].minus;
+                op[j] = plus[old];
+                om[j] = minus[old];
                 ot[j] = range[old];
             }
             for (int j = 0; j < W; ++j) {
@@ -242,13 +264,14 @@ void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t t
     std::vector<int16_t> order = periods;
     std::sort(order.begin(), order.end());
     std::vector<ChainStart> starts(order.size());
-    const DirectionalMove* move = moves.move.data();
+    const float* plus = moves.plus.data();
+    const float* minus = moves.minus.data();
     const float* range = moves.true_range.data();
     float plus_sum = 0, minus_sum = 0, range_sum = 0;
     size_t l = 0;
     for (int i = 2; l < order.size(); ++i) {
-        plus_sum = float(double(plus_sum) + double(move[i].plus));
-        minus_sum = float(double(minus_sum) + double(move[i].minus));
+        plus_sum = float(double(plus_sum) + double(plus[i]));
+        minus_sum = float(double(minus_sum) + double(minus[i]));
         range_sum = float(double(range_sum) + double(range[i]));
         for (; l < order.size() && order[l] + 1 == i; ++l) {
             const int16_t n = order[l];
@@ -326,7 +349,7 @@ DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, int16_t bar, DmiMove
 
 void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
                    int16_t smoothing, int16_t bar) {
-    if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.move.size()) return;
+    if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.plus.size()) return;
     if (tail < 1) tail = 1;  // as the kernel raises a signal period
     std::vector<int16_t> wanted;
     for (int16_t n : periods) {
@@ -342,7 +365,7 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
                     const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     const bool fast = kernelForm() == KernelForm::fast;
-    if (fast && moves != nullptr && size_t(bar) < moves->move.size())
+    if (fast && moves != nullptr && size_t(bar) < moves->plus.size())
         return sharedDmi(n, s, smoothing, bar, *moves);
     Series plus_di, minus_di;
     plus_di.size(bar);

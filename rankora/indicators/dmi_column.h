@@ -48,8 +48,7 @@ struct DmiChain {
 struct DmiMoves {
     int16_t hilo_mode = 0;
     float shadow_atr_multiplier = 0;
-    std::vector<DirectionalMove> move;  // by bar
-    std::vector<float> true_range;      // by bar
+    std::vector<float> plus, minus, true_range;  // by bar: the moves and the true range
     std::deque<DmiChain> chains;
 };
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices);
