@@ -401,34 +401,42 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
                          const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
+    // The averages read the n bars ending at each of the last s bars: the fast form takes the
+    // moves of those bars only, bar `first` at position 2 (every window still ends at position
+    // n + 1 or later), and keeps the last s indices in series of their own. The ewma weights
+    // are formed once for all s bars.
+    const bool fast = kernelForm() == KernelForm::fast;
+    const int first = fast ? std::max(2, bar - s - n + 2) : 2;
+    const int shift = first - 2;  // 0 in the plain form
+    const int di_shift = fast ? bar - s : 0;
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
-    for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
-        series->size(bar);
-    // The averages read the n bars ending at each of the last s bars: the fast form takes
-    // the moves of those bars only.
-    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
+    for (Series* series : {&plus_dm, &minus_dm, &ranges})
+        series->size(bar - shift);
+    plus_di.size(bar - di_shift);
+    minus_di.size(bar - di_shift);
     for (int e = first; e <= bar; ++e) {
         BarMove b = barMove(history, prices, e, moves);
-        plus_dm[e] = b.move.plus;
-        minus_dm[e] = b.move.minus;
-        ranges[e] = b.true_range;
+        plus_dm[e - shift] = b.move.plus;
+        minus_dm[e - shift] = b.move.minus;
+        ranges[e - shift] = b.true_range;
     }
-    // The ewma weights are formed once for all s bars in the fast form.
     AverageTrack plus_track, minus_track, range_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
-        float p = trackedAverage(plus_track, 0, n, m, plus_dm, int16_t(e));
-        float q = trackedAverage(minus_track, 0, n, m, minus_dm, int16_t(e));
-        float t = trackedAverage(range_track, 0, n, m, ranges, int16_t(e));
+        const int16_t at = int16_t(e - shift);
+        float p = trackedAverage(plus_track, 0, n, m, plus_dm, at);
+        float q = trackedAverage(minus_track, 0, n, m, minus_dm, at);
+        float t = trackedAverage(range_track, 0, n, m, ranges, at);
         if (t == 0) t = 0.000001f;
-        plus_di[e] = float(double(p) * 100 / double(t));
-        minus_di[e] = float(double(q) * 100 / double(t));
+        plus_di[e - di_shift] = float(double(p) * 100 / double(t));
+        minus_di[e - di_shift] = float(double(q) * 100 / double(t));
     }
 
+    const int16_t last = int16_t(bar - di_shift);
     DmiLines lines;
-    lines.plus_di = plus_di[bar];
-    lines.minus_di = minus_di[bar];
-    lines.plus_signal = sma(s, plus_di, bar);
-    lines.minus_signal = sma(s, minus_di, bar);
+    lines.plus_di = plus_di[last];
+    lines.minus_di = minus_di[last];
+    lines.plus_signal = sma(s, plus_di, last);
+    lines.minus_signal = sma(s, minus_di, last);
     return lines;
 }
 

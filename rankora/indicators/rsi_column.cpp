@@ -132,19 +132,40 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
 
 SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close, int16_t bar) {
     if (!preparePeriods(n, s, bar)) return {};
+    if (kernelForm() == KernelForm::fast) {
+        // The averages read the n bars ending at each of the last s bars: the fast form forms
+        // the rises and falls of those bars only, bar `first` at position 2 (every window still
+        // ends at position n + 1 or later), and the last s indices in a series of their own.
+        // The ewma weights are formed once for all s bars.
+        const int first = std::max(2, bar - s - n + 2);
+        const int shift = first - 2;
+        Series rises, falls, window;
+        rises.size(bar - shift);
+        falls.size(bar - shift);
+        window.size(s);  // position v holds bar bar - s + v
+        for (int i = first; i <= bar; ++i) {
+            Change c = changeAt(close, i);
+            rises[i - shift] = c.rise;
+            falls[i - shift] = c.fall;
+        }
+        AverageTrack rise_track, fall_track;
+        for (int v = 1; v <= s; ++v) {
+            const int16_t e = int16_t(bar - s + v - shift);
+            float u = trackedAverage(rise_track, 0, n, m, rises, e);
+            float d = trackedAverage(fall_track, 0, n, m, falls, e);
+            window[v] = rsiFromAverages(u, d);
+        }
+        return signalOver(s, window, s);
+    }
     Series work, rises, falls;
     work.size(bar);
     rises.size(bar);
     falls.size(bar);
-    // The averages read the n bars ending at each of the last s bars: the fast form forms
-    // the rises and falls of those bars only.
-    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
-    for (int i = first; i <= bar; ++i) {
+    for (int i = 2; i <= bar; ++i) {
         Change c = changeAt(close, i);
         rises[i] = c.rise;
         falls[i] = c.fall;
     }
-    // The ewma weights are formed once for all s bars in the fast form.
     AverageTrack rise_track, fall_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
         float u = trackedAverage(rise_track, 0, n, m, rises, int16_t(e));
