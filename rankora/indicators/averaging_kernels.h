@@ -2,11 +2,9 @@
 // a period below 1 is raised to 1 and written back into the caller's variable.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 
 #include "rankora/tables/run_tables.h"
 
@@ -23,22 +21,12 @@ float swma(int16_t& n, const Series& series, int16_t bar);
 float sma_deviation(int16_t& n, const Series& series, int16_t bar);
 // Population standard deviation of the n values ending at bar; 0 when n > bar.
 float population_stdev(int16_t& n, const Series& series, int16_t bar);
-// `when` ? yes : no, formed from the bits without a branch: in the per-bar loops the choice
-// follows the prices, which a branch predictor cannot guess.
-template <class T>
-inline T chosen(bool when, T yes, T no) {
-    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
-    const Bits mask = Bits(0) - Bits(when);
-    return std::bit_cast<T>(
-        Bits((std::bit_cast<Bits>(yes) & mask) | (std::bit_cast<Bits>(no) & ~mask)));
-}
-
 // The true range of a bar after the first from its high and low and the close before it.
 inline float trueRangeOf(double high, double low, double previous_close) {
-    double x =
-        chosen(std::fabs(low - previous_close) <= std::fabs(high - previous_close), high, low);
+    double x = std::fabs(low - previous_close) <= std::fabs(high - previous_close) ? high : low;
     float t = float(std::fabs(x - previous_close));
-    return chosen(double(t) <= high - low, float(high - low), t);
+    if (double(t) <= high - low) return float(high - low);
+    return t;
 }
 
 // True range of bar i; 0 for i = 0 or i beyond the allocated bars. Inline: the stops and the

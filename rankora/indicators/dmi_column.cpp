@@ -1,6 +1,7 @@
 #include "rankora/indicators/dmi_column.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include "common/arith.h"
@@ -9,6 +10,16 @@
 #include "rankora/indicators/kernel_form.h"
 
 namespace {
+
+// `when` ? yes : no, formed from the bits without a branch: whether a bar moves up or down is
+// a coin toss to a branch predictor.
+template <class T>
+inline T chosen(bool when, T yes, T no) {
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    const Bits mask = Bits(0) - Bits(when);
+    return std::bit_cast<T>(
+        Bits((std::bit_cast<Bits>(yes) & mask) | (std::bit_cast<Bits>(no) & ~mask)));
+}
 
 // The directional movement and the true range of one bar.
 struct BarMove {
