@@ -7,6 +7,7 @@
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/chain_lanes.h"
 #include "rankora/indicators/kernel_form.h"
 
 namespace {
@@ -183,136 +184,27 @@ int firstKeptBar(int16_t n, int16_t s, int16_t bar) {
     return std::min(int(bar), std::max(n + 2, bar - s + 1));
 }
 
-// A chain about to be carried: its period, the means it starts from and where it is kept.
-struct ChainStart {
-    int16_t n = 0;
-    float plus = 0, minus = 0, range = 0;
-    DmiChain* chain = nullptr;
-};
-
-// The chains of `starts` (at most W, the shortest period first) carried side by side from the
-// first start to `bar`, each chain's steps those of its own loop: the chains only do not wait
-// for one another. A chain begins at bar n + 2 from its means; before that its lane is carried
-// through values that are then dropped for its start.
-template <int16_t kind, int W>
-void carryLanes(const DmiMoves& moves, const ChainStart* starts, int count, int16_t tail,
-                int16_t bar) {
-    float ap[W] = {}, am[W] = {}, at[W] = {};
-    double periods[W], k[W];
-    for (int j = 0; j < W; ++j) {
-        const int16_t n = j < count ? starts[j].n : 1;
-        periods[j] = double(n);
-        k[j] = double(float(2.0 / double(checked16(n + 1))));
-    }
-    const float* plus = moves.plus.data();
-    const float* minus = moves.minus.data();
-    const float* range = moves.true_range.data();
-    int started = 0;
-    for (int f = starts[0].n + 2; f <= bar; ++f) {
-        for (; started < count && starts[started].n + 2 == f; ++started) {
-            ap[started] = starts[started].plus;
-            am[started] = starts[started].minus;
-            at[started] = starts[started].range;
-        }
-        const double xp = plus[f], xm = minus[f], xt = range[f];
-        if constexpr (kind == 2) {
-            // The rolling average reads the bar leaving it (bar 0 stands in for a lane that has
-            // not begun).
-            double op[W], om[W], ot[W];
-            for (int j = 0; j < W; ++j) {
-                const int old = std::max(f - int(periods[j]), 0);
-                op[j] = plus[old];
-                om[j] = minus[old];
-                ot[j] = range[old];
-            }
-            for (int j = 0; j < W; ++j) {
-                const double n = periods[j];
-                ap[j] = float(xp / n - op[j] / n + double(ap[j]));
-                am[j] = float(xm / n - om[j] / n + double(am[j]));
-                at[j] = float(xt / n - ot[j] / n + double(at[j]));
-            }
-        } else {
-            for (int j = 0; j < W; ++j) {
-                const double n = periods[j], p = ap[j], m = am[j], t = at[j];
-                if constexpr (kind == 1) {
-                    ap[j] = float(p + (xp - p) * k[j]);
-                    am[j] = float(m + (xm - m) * k[j]);
-                    at[j] = float(t + (xt - t) * k[j]);
-                } else {
-                    ap[j] = float(((n - 1) * p + xp) / n);
-                    am[j] = float(((n - 1) * m + xm) / n);
-                    at[j] = float(((n - 1) * t + xt) / n);
-                }
-            }
-        }
-        if (f < bar - tail + 1) continue;
-        for (int j = 0; j < started; ++j) {
-            DmiChain& chain = *starts[j].chain;
-            if (f < chain.first) continue;
-            const size_t kept = size_t(f - chain.first);
-            chain.plus[kept] = ap[j];
-            chain.minus[kept] = am[j];
-            chain.range[kept] = at[j];
-        }
-    }
-}
-
-template <int16_t kind>
-void carryAll(const DmiMoves& moves, const std::vector<ChainStart>& starts, int16_t tail,
-              int16_t bar) {
-    const int count = int(starts.size());
-    if (count <= 4) return carryLanes<kind, 4>(moves, starts.data(), count, tail, bar);
-    for (int from = 0; from < count; from += 8)
-        carryLanes<kind, 8>(moves, starts.data() + from, std::min(8, count - from), tail, bar);
-}
-
 // The chains of the moves for the distinct periods (each 1 or more, with bar >= n + 1) and the
-// smoothing up to `bar`, each keeping the averages of its last `tail` bars (1 or more) from
-// n + 1 on. Bars 2 to bar are at hand, and f - n >= 2 for the rolling average. A chain starts
-// from the means of bars 2 to n + 1: the running sums of one pass, read at each n + 1.
+// smoothing up to `bar`, carried side by side, each keeping the averages of its last `tail` bars
+// (1 or more) from n + 1 on. Bars 2 to bar are at hand, and f - n >= 2 for the rolling average.
 void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
                  int16_t smoothing, int16_t bar) {
     std::vector<int16_t> order = periods;
     std::sort(order.begin(), order.end());
-    std::vector<ChainStart> starts(order.size());
-    const float* plus = moves.plus.data();
-    const float* minus = moves.minus.data();
-    const float* range = moves.true_range.data();
-    float plus_sum = 0, minus_sum = 0, range_sum = 0;
-    size_t l = 0;
-    for (int i = 2; l < order.size(); ++i) {
-        plus_sum = float(double(plus_sum) + double(plus[i]));
-        minus_sum = float(double(minus_sum) + double(minus[i]));
-        range_sum = float(double(range_sum) + double(range[i]));
-        for (; l < order.size() && order[l] + 1 == i; ++l) {
-            const int16_t n = order[l];
-            ChainStart& start = starts[l];
-            start.n = n;
-            start.plus = float(double(plus_sum) / double(n));
-            start.minus = float(double(minus_sum) / double(n));
-            start.range = float(double(range_sum) / double(n));
-            DmiChain& chain = moves.chains.emplace_back();
-            chain.n = n;
-            chain.smoothing = smoothing;
-            chain.first = std::max(n + 1, bar - tail + 1);
-            chain.last = bar;
-            for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
-                values->assign(size_t(bar - chain.first + 1), 0.0f);
-            if (chain.first == n + 1) {
-                chain.plus[0] = start.plus;
-                chain.minus[0] = start.minus;
-                chain.range[0] = start.range;
-            }
-            start.chain = &chain;
-        }
+    std::vector<LaneChain> lanes;
+    for (int16_t n : order) {
+        DmiChain& chain = moves.chains.emplace_back();
+        chain.n = n;
+        chain.smoothing = smoothing;
+        chain.first = std::max(n + 1, bar - tail + 1);
+        chain.last = bar;
+        for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
+            values->assign(size_t(bar - chain.first + 1), 0.0f);
+        lanes.push_back(
+            {n, chain.first, {chain.plus.data(), chain.minus.data(), chain.range.data()}});
     }
-    if (starts.empty()) return;
-    if (smoothing == 1)
-        carryAll<1>(moves, starts, tail, bar);
-    else if (smoothing == 2)
-        carryAll<2>(moves, starts, tail, bar);
-    else
-        carryAll<0>(moves, starts, tail, bar);
+    const float* const values[3] = {moves.plus.data(), moves.minus.data(), moves.true_range.data()};
+    carryLaneChains(values, lanes, smoothing, bar);
 }
 
 const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar,
