@@ -5,6 +5,7 @@
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/chain_lanes.h"
 #include "rankora/indicators/kernel_form.h"
 
 namespace {
@@ -84,22 +85,69 @@ void carryAverages(int16_t n, int16_t smoothing, const Series& close, int16_t ba
     }
 }
 
-const RsiChain& chainOf(RsiChains& chains, int16_t n, int16_t smoothing, const Series& close,
-                        int16_t bar) {
+// The rises and falls of bars 2 to bar in the chains; false when the close has no bar `bar`.
+bool changesAtHand(RsiChains& chains, const Series& close, int16_t bar) {
+    if (bar > close.upper()) return false;
+    if (chains.close == &close && chains.bar == bar) return true;
+    chains.close = &close;
+    chains.bar = bar;
+    chains.rise.assign(size_t(bar) + 1, 0.0f);
+    chains.fall.assign(size_t(bar) + 1, 0.0f);
+    for (int i = 2; i <= bar; ++i) {
+        Change c = changeAt(close, i);
+        chains.rise[size_t(i)] = c.rise;
+        chains.fall[size_t(i)] = c.fall;
+    }
+    return true;
+}
+
+// The first bar whose averages a chain for n must hold for a signal period s at `bar`: the
+// indices of the last s bars from n + 2 on.
+int firstKeptBar(int16_t n, int16_t s, int16_t bar) {
+    return std::min(int(bar), std::max(n + 2, bar - s + 1));
+}
+
+const RsiChain* keptChain(const RsiChains& chains, int16_t n, int16_t smoothing, int16_t bar,
+                          int first) {
     for (const RsiChain& chain : chains.kept)
-        if (chain.n == n && chain.smoothing == smoothing && int(chain.u.size()) == bar + 1)
-            return chain;
-    RsiChain& chain = chains.kept.emplace_back();
-    chain.n = n;
-    chain.smoothing = smoothing;
-    chain.u.assign(size_t(bar) + 1, 0.0f);
-    chain.d.assign(size_t(bar) + 1, 0.0f);
-    float u = 0, d = 0;
-    carryAverages(n, smoothing, close, bar, u, d, [&](int c, float uc, float dc) {
-        chain.u[size_t(c)] = uc;
-        chain.d[size_t(c)] = dc;
-    });
-    return chain;
+        if (chain.n == n && chain.smoothing == smoothing && chain.last == bar &&
+            chain.first <= first)
+            return &chain;
+    return nullptr;
+}
+
+// The chains for the distinct periods (each 1 or more, with bar >= n + 1) up to `bar`, each
+// keeping the averages of its last `tail` bars (1 or more) from n + 1 on; the rises and falls
+// of bars 2 to bar are at hand. The steps of the rolling average read the change leaving it,
+// f - n >= 2; the Wilder step (x + a (n - 1)) / n is the lanes' ((n - 1) a + x) / n and the
+// exponential (x - a) k + a their a + (x - a) k: a sum and a product of two terms are the same
+// in either order.
+void carryChains(RsiChains& chains, const std::vector<int16_t>& periods, int16_t tail,
+                 int16_t smoothing, int16_t bar) {
+    std::vector<int16_t> order = periods;
+    std::sort(order.begin(), order.end());
+    std::vector<LaneChain> lanes;
+    for (int16_t n : order) {
+        RsiChain& chain = chains.kept.emplace_back();
+        chain.n = n;
+        chain.smoothing = smoothing;
+        chain.first = std::max(n + 1, bar - tail + 1);
+        chain.last = bar;
+        chain.u.assign(size_t(bar - chain.first + 1), 0.0f);
+        chain.d.assign(size_t(bar - chain.first + 1), 0.0f);
+        lanes.push_back({n, chain.first, {chain.u.data(), chain.d.data(), nullptr}});
+    }
+    const float* const values[3] = {chains.rise.data(), chains.fall.data(), chains.fall.data()};
+    carryLaneChains(values, lanes, smoothing, bar);
+}
+
+// The chain for n and the smoothing up to `bar` that holds the averages a signal period s reads:
+// kept when the chains hold it already, carried and kept otherwise.
+const RsiChain& chainOf(RsiChains& chains, int16_t n, int16_t s, int16_t smoothing, int16_t bar) {
+    if (const RsiChain* chain = keptChain(chains, n, smoothing, bar, firstKeptBar(n, s, bar)))
+        return *chain;
+    carryChains(chains, {n}, s, smoothing, bar);
+    return chains.kept.back();
 }
 
 }  // namespace
@@ -108,15 +156,17 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
                       RsiChains* chains) {
     if (!preparePeriods(n, s, bar)) return {};
     const bool fast = kernelForm() == KernelForm::fast;
-    if (fast && chains != nullptr) {
+    if (fast && chains != nullptr && changesAtHand(*chains, close, bar)) {
         // The chain shared by the columns of one period, and the indices of the last s bars
         // only, in a series of their own (bars before n + 2 get none).
-        const RsiChain& chain = chainOf(*chains, n, smoothing, close, bar);
+        const RsiChain& chain = chainOf(*chains, n, s, smoothing, bar);
         Series window;  // position v holds bar bar - s + v
         window.size(s);
         for (int v = 1; v <= s; ++v) {
             const int c = bar - s + v;
-            if (c >= n + 2) window[v] = rsiFromAverages(chain.u[size_t(c)], chain.d[size_t(c)]);
+            if (c < n + 2) continue;
+            const size_t at = size_t(c - chain.first);
+            window[v] = rsiFromAverages(chain.u[at], chain.d[at]);
         }
         return signalOver(s, window, s);
     }
@@ -128,6 +178,22 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
         if (c > bar - s || !fast) work[c] = rsiFromAverages(uc, dc);
     });
     return signalOver(s, work, bar);
+}
+
+void keepRsiChains(RsiChains& chains, const std::vector<int16_t>& periods, int16_t longest_signal,
+                   int16_t smoothing, const Series& close, int16_t bar) {
+    if (kernelForm() != KernelForm::fast || smoothing == 3 || !changesAtHand(chains, close, bar))
+        return;
+    if (longest_signal < 1) longest_signal = 1;  // as the kernel raises a signal period
+    std::vector<int16_t> wanted;
+    for (int16_t n : periods) {
+        if (n < 1) n = 1;  // as the kernel raises it
+        if (bar < n + 1 ||
+            keptChain(chains, n, smoothing, bar, firstKeptBar(n, longest_signal, bar)))
+            continue;
+        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
+    }
+    carryChains(chains, wanted, longest_signal, smoothing, bar);
 }
 
 SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close, int16_t bar) {

@@ -47,10 +47,9 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
     advanceTogether(tracks, bar);
 }
 
-// The DMI chains of the columns, as far as their periods can be told beforehand.
-void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
-                         const IndicatorSettings& settings) {
-    if (settings.dmi_smoothing == 3) return;  // the windowed ewma needs no chain
+// The DMI and RSI chains of the columns, as far as their periods can be told beforehand.
+void keepColumnChains(DmiMoves& moves, RsiChains& rsi_chains, const PriceHistory& history,
+                      const IndicatorSettings& settings) {
     std::vector<int16_t> periods;
     int16_t longest_signal = 1;
     for (int col = 1; col <= settings.column_count; ++col) {
@@ -60,7 +59,12 @@ void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
         if (period > 1 && period <= history.last_bar) periods.push_back(int16_t(period));
         longest_signal = std::max(longest_signal, column.signal_period);
     }
-    keepDmiChains(moves, periods, longest_signal, settings.dmi_smoothing, history.last_bar);
+    const int16_t bar = history.last_bar;
+    // The windowed ewma needs no chain.
+    if (settings.dmi_smoothing != 3)
+        keepDmiChains(moves, periods, longest_signal, settings.dmi_smoothing, bar);
+    keepRsiChains(rsi_chains, periods, longest_signal, settings.rsi_smoothing, history.bar_close,
+                  bar);
 }
 
 }  // namespace
@@ -75,13 +79,13 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // by side before the columns ask for them.
     AverageTracks column_tracks;
     AverageTracks* tracks = nullptr;
-    // And it carries the RSI averages of one period once for all columns.
+    // And it carries the RSI averages of the columns' periods side by side once for all.
     RsiChains rsi_chains;
     RsiChains* chains = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
-        keepColumnDmiChains(dmi_moves, history, settings);
+        keepColumnChains(dmi_moves, rsi_chains, history, settings);
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
         chains = &rsi_chains;
