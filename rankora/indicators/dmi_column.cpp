@@ -178,26 +178,15 @@ void firstAverages(int16_t n, const PriceHistory& history, const DmiPrices& pric
     at = float(double(range_sum) / double(n));
 }
 
-// The first bar whose averages a chain for n must hold for a signal period s at `bar`: the
-// indices of the last s bars from n + 2 on, and the average true range at `bar`.
-int firstKeptBar(int16_t n, int16_t s, int16_t bar) {
-    return std::min(int(bar), std::max(n + 2, bar - s + 1));
-}
-
-// The chains of the moves for the distinct periods (each 1 or more, with bar >= n + 1) and the
+// The chains of the moves for the distinct periods (each 1 or more, with bar >= n + 1, the
+// shortest first) and the
 // smoothing up to `bar`, carried side by side, each keeping the averages of its last `tail` bars
 // (1 or more) from n + 1 on. Bars 2 to bar are at hand, and f - n >= 2 for the rolling average.
 void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
                  int16_t smoothing, int16_t bar) {
-    std::vector<int16_t> order = periods;
-    std::sort(order.begin(), order.end());
     std::vector<LaneChain> lanes;
-    for (int16_t n : order) {
-        DmiChain& chain = moves.chains.emplace_back();
-        chain.n = n;
-        chain.smoothing = smoothing;
-        chain.first = std::max(n + 1, bar - tail + 1);
-        chain.last = bar;
+    for (int16_t n : periods) {
+        DmiChain& chain = newChain(moves.chains, n, smoothing, tail, bar);
         for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
             values->assign(size_t(bar - chain.first + 1), 0.0f);
         lanes.push_back(
@@ -207,28 +196,11 @@ void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t t
     carryLaneChains(values, lanes, smoothing, bar);
 }
 
-const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar,
-                          int first) {
-    for (const DmiChain& chain : moves.chains)
-        if (chain.n == n && chain.smoothing == smoothing && chain.last == bar &&
-            chain.first <= first)
-            return &chain;
-    return nullptr;
-}
-
-// The chain of the moves for n and the smoothing up to `bar` that holds the averages a signal
-// period s reads: kept when the moves already hold it, carried and kept otherwise.
-const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t s, int16_t smoothing, int16_t bar) {
-    if (const DmiChain* chain = keptChain(moves, n, smoothing, bar, firstKeptBar(n, s, bar)))
-        return *chain;
-    carryChains(moves, {n}, s, smoothing, bar);
-    return moves.chains.back();
-}
-
 // The fast form with the moves at hand: the chain shared by the columns of one period, and the
 // indices of the last s bars only, in a series of their own (bars before n + 2 get none).
 DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, int16_t bar, DmiMoves& moves) {
-    const DmiChain& chain = chainOf(moves, n, s, smoothing, bar);
+    const DmiChain& chain = chainFor(moves.chains, n, s, smoothing, bar,
+                                     [&] { carryChains(moves, {n}, s, smoothing, bar); });
     Series plus_di, minus_di;  // position v holds bar bar - s + v
     plus_di.size(s);
     minus_di.size(s);
@@ -254,14 +226,8 @@ void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t
                    int16_t smoothing, int16_t bar) {
     if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.plus.size()) return;
     if (tail < 1) tail = 1;  // as the kernel raises a signal period
-    std::vector<int16_t> wanted;
-    for (int16_t n : periods) {
-        if (n < 1) n = 1;  // as the kernel raises it
-        if (bar < n + 1 || keptChain(moves, n, smoothing, bar, firstKeptBar(n, tail, bar)))
-            continue;
-        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
-    }
-    carryChains(moves, wanted, tail, smoothing, bar);
+    carryChains(moves, periodsToCarry(moves.chains, periods, tail, smoothing, bar), tail, smoothing,
+                bar);
 }
 
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,

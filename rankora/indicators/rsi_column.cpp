@@ -101,22 +101,8 @@ bool changesAtHand(RsiChains& chains, const Series& close, int16_t bar) {
     return true;
 }
 
-// The first bar whose averages a chain for n must hold for a signal period s at `bar`: the
-// indices of the last s bars from n + 2 on.
-int firstKeptBar(int16_t n, int16_t s, int16_t bar) {
-    return std::min(int(bar), std::max(n + 2, bar - s + 1));
-}
-
-const RsiChain* keptChain(const RsiChains& chains, int16_t n, int16_t smoothing, int16_t bar,
-                          int first) {
-    for (const RsiChain& chain : chains.kept)
-        if (chain.n == n && chain.smoothing == smoothing && chain.last == bar &&
-            chain.first <= first)
-            return &chain;
-    return nullptr;
-}
-
-// The chains for the distinct periods (each 1 or more, with bar >= n + 1) up to `bar`, each
+// The chains for the distinct periods (each 1 or more, with bar >= n + 1, the shortest first)
+// up to `bar`, each
 // keeping the averages of its last `tail` bars (1 or more) from n + 1 on; the rises and falls
 // of bars 2 to bar are at hand. The steps of the rolling average read the change leaving it,
 // f - n >= 2; the Wilder step (x + a (n - 1)) / n is the lanes' ((n - 1) a + x) / n and the
@@ -124,30 +110,15 @@ const RsiChain* keptChain(const RsiChains& chains, int16_t n, int16_t smoothing,
 // in either order.
 void carryChains(RsiChains& chains, const std::vector<int16_t>& periods, int16_t tail,
                  int16_t smoothing, int16_t bar) {
-    std::vector<int16_t> order = periods;
-    std::sort(order.begin(), order.end());
     std::vector<LaneChain> lanes;
-    for (int16_t n : order) {
-        RsiChain& chain = chains.kept.emplace_back();
-        chain.n = n;
-        chain.smoothing = smoothing;
-        chain.first = std::max(n + 1, bar - tail + 1);
-        chain.last = bar;
+    for (int16_t n : periods) {
+        RsiChain& chain = newChain(chains.kept, n, smoothing, tail, bar);
         chain.u.assign(size_t(bar - chain.first + 1), 0.0f);
         chain.d.assign(size_t(bar - chain.first + 1), 0.0f);
         lanes.push_back({n, chain.first, {chain.u.data(), chain.d.data(), nullptr}});
     }
     const float* const values[3] = {chains.rise.data(), chains.fall.data(), chains.fall.data()};
     carryLaneChains(values, lanes, smoothing, bar);
-}
-
-// The chain for n and the smoothing up to `bar` that holds the averages a signal period s reads:
-// kept when the chains hold it already, carried and kept otherwise.
-const RsiChain& chainOf(RsiChains& chains, int16_t n, int16_t s, int16_t smoothing, int16_t bar) {
-    if (const RsiChain* chain = keptChain(chains, n, smoothing, bar, firstKeptBar(n, s, bar)))
-        return *chain;
-    carryChains(chains, {n}, s, smoothing, bar);
-    return chains.kept.back();
 }
 
 }  // namespace
@@ -159,7 +130,8 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
     if (fast && chains != nullptr && changesAtHand(*chains, close, bar)) {
         // The chain shared by the columns of one period, and the indices of the last s bars
         // only, in a series of their own (bars before n + 2 get none).
-        const RsiChain& chain = chainOf(*chains, n, s, smoothing, bar);
+        const RsiChain& chain = chainFor(chains->kept, n, s, smoothing, bar,
+                                         [&] { carryChains(*chains, {n}, s, smoothing, bar); });
         Series window;  // position v holds bar bar - s + v
         window.size(s);
         for (int v = 1; v <= s; ++v) {
@@ -185,15 +157,8 @@ void keepRsiChains(RsiChains& chains, const std::vector<int16_t>& periods, int16
     if (kernelForm() != KernelForm::fast || smoothing == 3 || !changesAtHand(chains, close, bar))
         return;
     if (longest_signal < 1) longest_signal = 1;  // as the kernel raises a signal period
-    std::vector<int16_t> wanted;
-    for (int16_t n : periods) {
-        if (n < 1) n = 1;  // as the kernel raises it
-        if (bar < n + 1 ||
-            keptChain(chains, n, smoothing, bar, firstKeptBar(n, longest_signal, bar)))
-            continue;
-        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
-    }
-    carryChains(chains, wanted, longest_signal, smoothing, bar);
+    carryChains(chains, periodsToCarry(chains.kept, periods, longest_signal, smoothing, bar),
+                longest_signal, smoothing, bar);
 }
 
 SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close, int16_t bar) {
