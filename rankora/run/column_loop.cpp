@@ -1,5 +1,6 @@
 #include "rankora/run/column_loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rankora/indicators/average_track.h"
@@ -47,18 +48,24 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
     advanceTogether(tracks, bar);
 }
 
-// The DMI chains of the columns, as far as their periods can be told beforehand.
-void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
-                         const IndicatorSettings& settings) {
-    if (settings.dmi_smoothing == 3) return;  // the windowed ewma needs no chain
+// The DMI and RSI chains of the columns, as far as their periods can be told beforehand.
+void keepColumnChains(DmiMoves& moves, RsiChains& rsi_chains, const PriceHistory& history,
+                      const IndicatorSettings& settings) {
     std::vector<int16_t> periods;
+    int16_t longest_signal = 1;
     for (int col = 1; col <= settings.column_count; ++col) {
         const ColumnSpec& column = settings.columns[col];
         if (column.period_bars == 0) break;
         long period = long(column.period_bars) * long(column.days_per_bar);
         if (period > 1 && period <= history.last_bar) periods.push_back(int16_t(period));
+        longest_signal = std::max(longest_signal, column.signal_period);
     }
-    keepDmiChains(moves, periods, settings.dmi_smoothing, history, history.last_bar);
+    const int16_t bar = history.last_bar;
+    // The windowed ewma needs no chain.
+    if (settings.dmi_smoothing != 3)
+        keepDmiChains(moves, periods, longest_signal, settings.dmi_smoothing, bar);
+    keepRsiChains(rsi_chains, periods, longest_signal, settings.rsi_smoothing, history.bar_close,
+                  bar);
 }
 
 }  // namespace
@@ -73,7 +80,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // by side before the columns ask for them.
     AverageTracks column_tracks;
     AverageTracks* tracks = nullptr;
-    // And it carries the RSI averages of one period once for all columns.
+    // And it carries the RSI averages of the columns' periods side by side once for all.
     RsiChains rsi_chains;
     RsiChains* chains = nullptr;
     // And it forms the grouped bars of every column's weighted trend side by side, in buffers
@@ -83,7 +90,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
-        keepColumnDmiChains(dmi_moves, history, settings);
+        keepColumnChains(dmi_moves, rsi_chains, history, settings);
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
         chains = &rsi_chains;

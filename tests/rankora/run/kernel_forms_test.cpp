@@ -373,6 +373,21 @@ TEST(KernelForms, GeneratedRunsGiveTheSameBits) {
     }
 }
 
+// More columns than the averages of one symbol are carried side by side in one group: the DMI
+// chains of many distinct periods, in several groups.
+TEST(KernelForms, ManyColumnsGiveTheSameBits) {
+    std::mt19937 random(808);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        writeCase(random, round % 2 == 0 ? 6 : 13);
+        Outcome plain = runWith(KernelForm::plain);
+        Outcome fast = runWith(KernelForm::fast);
+        EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+        expectSameOutcome(plain, fast);
+    }
+}
+
 TEST(KernelForms, UnusualSettingsGiveTheSameBitsOrTheSameError) {
     std::mt19937 random(4711);
     int with_report = 0;
