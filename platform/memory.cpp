@@ -3,6 +3,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -25,6 +29,16 @@ unsigned long long memoryCeiling() {
     lowerToLimit(ceiling, RLIMIT_AS);
     lowerToLimit(ceiling, RLIMIT_DATA);
     return ceiling;
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    // The C library hands freed room at the top of the heap back once it exceeds the trim
+    // threshold, and serves large blocks by mappings of their own; both are raised, so that
+    // the heap keeps the room of the largest symbol's work.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
 }
 
 }  // namespace platform
