@@ -422,13 +422,16 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
                     return quickOutcome(quotient, double(s), reference, range.lo, range.hi, 0.02);
                 });
             }
-            if (!stepped && holdsValues(range)) {
-                low = floatAtOrBelow(range.lo);
-                high = floatAtOrAbove(range.hi);
+            if (!stepped) {
+                const bool holds = holdsValues(range);
+                if (holds) {
+                    low = floatAtOrBelow(range.lo);
+                    high = floatAtOrAbove(range.hi);
+                }
+                if (!holds ||
+                    (low != high && (v == last_bar || (exact_needed && k1Of(low) != k1Of(high)))))
+                    low = high = exactStop(bounded, smp, v);
             }
-            if (!holdsValues(range) ||
-                (low != high && (v == last_bar || (exact_needed && k1Of(low) != k1Of(high)))))
-                low = high = exactStop(bounded, smp, v);
         } else {
             low = high = stops[v];
         }
