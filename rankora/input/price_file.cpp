@@ -151,11 +151,29 @@ bool readPlainLine(std::string_view line, PlainLine& plain) {
     return at == end;
 }
 
+// The date of the last line read whose shared date parts are still to be set: the load reads
+// the usual dates without them, and gives the parts that date before any other date is read
+// and when it ends (also by an error).
+struct PendingDateParts {
+    std::string_view text;
+    bool pending = false;
+
+    void set() {
+        if (!pending) return;
+        pending = false;
+        std::string normalised;
+        float number = 0;
+        plainDate(text, normalised, number);  // read before: the same parts, no error
+    }
+    ~PendingDateParts() { set(); }
+};
+
 // Loads one line into bar i, split in place, unless it is dated after the end date or breaks
 // the format: a date not later than `previous`, or a price field holding text. The ATR walk
 // carries the ATR from the bar before.
 LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_date,
-                  PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number) {
+                  PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number,
+                  PendingDateParts& date_parts) {
     PlainLine plain;
     const bool is_plain = kernelForm() == KernelForm::fast && readPlainLine(line, plain);
     if (!is_plain) {
@@ -163,7 +181,13 @@ LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_da
         plain.date = fields.field[1];
     }
     std::string& date = history.bar_date[i];
-    lineDate(plain.date, date, number);
+    if (is_plain && plainDateKeepingParts(plain.date, date, number)) {
+        date_parts.text = plain.date;
+        date_parts.pending = true;
+    } else {
+        date_parts.set();
+        lineDate(plain.date, date, number);
+    }
     LineLoad load = LineLoad::loaded;
     if (outOfOrder(number, previous))
         load = LineLoad::dates_out_of_order;
@@ -292,6 +316,7 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
     size_t next = 0;
     AtrWalk atr_walk;
     LineFields fields;
+    PendingDateParts date_parts;
     float previous = kBeforeFirstDate;
     double next_poll = 0;  // the keyboard is looked at on the first line
     for (;;) {
@@ -301,12 +326,14 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         LineLoad load = LineLoad::loaded;
         float number = 0;
         try {
-            load = loadLine(line, i, previous, end_date, history, fields, atr_walk, number);
+            load = loadLine(line, i, previous, end_date, history, fields, atr_walk, number,
+                            date_parts);
         } catch (const FatalError& error) {
             writeBarWarnings(out, symb, settings, history, int16_t(i - 1));
             failAtLine(error, symb, next);
         }
         if (load != LineLoad::loaded) {
+            date_parts.set();
             PriceFault fault;
             if (load == LineLoad::after_end_date) {
                 // The lines that are not loaded must keep the format all the same.
@@ -337,6 +364,7 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         i = checked16(i + 1);
         if (next >= lines.size()) break;
     }
+    date_parts.set();
     history.last_bar = int16_t(i - 1);
     writeBarWarnings(out, symb, settings, history, history.last_bar);
 
