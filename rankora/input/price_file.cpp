@@ -1,5 +1,6 @@
 #include "rankora/input/price_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/arith.h"
@@ -231,6 +232,24 @@ LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_da
     return LineLoad::loaded;
 }
 
+// Bars `from` to `to` of every table zero and empty.
+void clearBars(PriceHistory& history, int from, int to) {
+    for (int k = from; k <= to; ++k) {
+        history.bar_date.items[size_t(k)].clear();
+        history.bar_open.items[size_t(k)] = 0;
+        history.bar_high.items[size_t(k)] = 0;
+        history.bar_low.items[size_t(k)] = 0;
+        history.bar_close.items[size_t(k)] = 0;
+        history.bar_volume.items[size_t(k)] = 0;
+        history.atr_ratio.items[size_t(k)] = 0;
+        history.ts_close.items[size_t(k)] = 0;
+    }
+}
+
+// The bars up to `held_bars` that a load leaves as they were: the ATR's first bars read the
+// bars not loaded yet, which must be 0.
+constexpr int kAtrFirstBars = 21;
+
 // The bar-check warnings of bars 1 to `last`. They are written once the file is known to keep
 // the format (or just before the program ends), so that a file that is not ranked shows no
 // more than a missing one.
@@ -319,6 +338,19 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
     PendingDateParts date_parts;
     float previous = kBeforeFirstDate;
     double next_poll = 0;  // the keyboard is looked at on the first line
+    // The bars the previous file left (none in a history sized afresh): the first ones are
+    // cleared now, those after the last bar loaded when the file is loaded.
+    int held = 0;
+    if (kernelForm() == KernelForm::fast) {
+        held = std::min(int(history.held_bars), int(history.bar_capacity));
+        held = std::min(held, int(history.bar_date.upper()));
+        for (const Series* series :
+             {&history.bar_open, &history.bar_high, &history.bar_low, &history.bar_close,
+              &history.bar_volume, &history.atr_ratio, &history.ts_close})
+            held = std::min(held, series->upper());
+        history.held_bars = 32767;  // until the file is loaded
+        clearBars(history, 1, std::min(held, kAtrFirstBars));
+    }
     for (;;) {
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
         std::string_view line = lines[next++];
@@ -370,8 +402,15 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
 
     // A negative smoothing period is taken as 0: the average then raises it to 1.
     if (settings.ts_close_smoothing < 0) settings.ts_close_smoothing = 0;
-    for (int k = settings.ts_close_smoothing + 1; k <= history.last_bar; ++k) {
+    const int first_smoothed = settings.ts_close_smoothing + 1;  // the average may raise it
+    for (int k = first_smoothed; k <= history.last_bar; ++k) {
         history.ts_close[k] = sma(settings.ts_close_smoothing, history.bar_close, int16_t(k));
     }
+    if (held > 0) {
+        clearBars(history, history.last_bar + 1, held);
+        for (int k = 1; k < std::min(first_smoothed, history.last_bar + 1); ++k)
+            history.ts_close.items[size_t(k)] = 0;
+    }
+    if (kernelForm() == KernelForm::fast) history.held_bars = history.last_bar;
     return {};
 }
