@@ -3,6 +3,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -25,6 +29,14 @@ unsigned long long memoryCeiling() {
     lowerToLimit(ceiling, RLIMIT_AS);
     lowerToLimit(ceiling, RLIMIT_DATA);
     return ceiling;
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    // Blocks up to 32 MB come from the heap, and up to 256 MB free at its top stay there.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 }  // namespace platform

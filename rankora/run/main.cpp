@@ -8,6 +8,7 @@
 #include "common/fatal.h"
 #include "common/fatal_report.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/run/batch_options.h"
 #include "rankora/run/program_flow.h"
@@ -65,6 +66,7 @@ int runOn(platform::Console& console, ProgramMemory& memory, bool single) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepFreedMemory();
     CommandLine line = readRankoraCommandLine(argc, argv);
     int status = answerCommandLine(line, "rankora", PROGRAM_VERSION, kUsage);
     if (status >= 0) return status;
