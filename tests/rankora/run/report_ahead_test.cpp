@@ -20,7 +20,11 @@ ReportFixture manySymbols() {
     const int16_t count = 40;
     ReportFixture f = makeReportFixture(3, 2, count);
     for (int16_t s = 1; s <= count; ++s) {
-        addSymbol(f, s, "S" + std::to_string(s), "FUND " + std::to_string(s), "GROWTH");
+        std::string number = std::to_string(s);
+        std::string symb = "S", description = "FUND ";
+        symb += number;
+        description += number;
+        addSymbol(f, s, symb, description, "GROWTH");
         f.tables.symbol_text.at(s, 4) = s % 5 == 0 ? "" : "BUY";
         f.tables.symbols[s].sort_index = int16_t(count + 1 - s);
         f.tables.cells.at(s, 1).roc_w = float(s) * 1.25f;
