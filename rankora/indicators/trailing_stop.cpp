@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "common/arith.h"
@@ -9,6 +10,8 @@
 #include "rankora/indicators/averaging_kernels.h"
 #include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/kernel_runs.h"
+#include "rankora/indicators/stop_bounds.h"
+#include "rankora/indicators/stop_tests.h"
 #include "rankora/indicators/window_search.h"
 
 namespace {
@@ -112,29 +115,20 @@ float logReturn(const Series& close, int i) {
     return float(std::log(now / before));
 }
 
-// The volatility of the n returns ending at each of Count bars from b on, each window's sums
-// formed in the plain order; the windows are summed side by side, so that one sum's additions
-// do not wait for each other.
-constexpr int kSideBySide = 8;
-
-template <int Count>
-void volatilitiesFrom(const std::vector<float>& returns, int n, int b, float* into) {
-    float sums[Count] = {}, squares[Count] = {};
-    float means[Count];
+// The volatility of the n returns ending at bar b (b >= n), the window's sums formed in the
+// plain order.
+float volatilityFrom(const std::vector<float>& returns, int n, int b) {
     const float* first = returns.data() + (b - n + 1);
+    float sum = 0;
     for (int i = 0; i < n; ++i)
-        for (int w = 0; w < Count; ++w)
-            sums[w] = float(double(sums[w]) + double(first[i + w]));
-    for (int w = 0; w < Count; ++w)
-        means[w] = float(double(sums[w]) / double(n));
+        sum = float(double(sum) + double(first[i]));
+    const float mean = float(double(sum) / double(n));
+    float squares = 0;
     for (int i = 0; i < n; ++i) {
-        for (int w = 0; w < Count; ++w) {
-            double deviation = double(first[i + w]) - double(means[w]);
-            squares[w] = float(double(squares[w]) + deviation * deviation);
-        }
+        double deviation = double(first[i]) - double(mean);
+        squares = float(double(squares) + deviation * deviation);
     }
-    for (int w = 0; w < Count; ++w)
-        into[w] = float(100 * std::sqrt(double(squares[w]) / double(n - 1)));
+    return float(100 * std::sqrt(double(squares) / double(n - 1)));
 }
 
 // The log returns of bars 0 (0) to last, each formed once.
@@ -171,54 +165,16 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
     Series atr, deviations;
     if (type == "ATR") atr = atrSeries(history, n);
     if (type == "SD") deviations = standardDeviations(n, close, history.last_bar);
-    // The fast form forms every log return once, the volatility of a window from them and, for
-    // HV, several windows side by side. A rounded sum of a window is formed anew for every bar:
-    // no running sum gives its bits.
-    const bool fast = kernelForm() == KernelForm::fast;
+    // The fast form forms every log return once and the volatility of a window from them.
     std::vector<float> returns;
-    if (fast && n >= 2 && (type == "HV" || type == "ATR"))
+    if (kernelForm() == KernelForm::fast && n >= 2 && (type == "HV" || type == "ATR"))
         returns = logReturns(close, history.last_bar);
     auto volatility = [&](int b) {
         if (returns.empty() || b - n < 0) return historicVolatility(n, close, int16_t(b));
-        float value = 0;
-        volatilitiesFrom<1>(returns, n, b, &value);
-        return value;
-    };
-    if (type == "HV" && !returns.empty()) {
-        for (int b = 1; b <= history.last_bar; ++b) {
-            if (b - n < 0) {
-                distance[b] = float(multiplier * double(historicVolatility(n, close, int16_t(b))));
-                continue;
-            }
-            float values[kSideBySide];
-            int count = history.last_bar - b + 1 >= kSideBySide ? kSideBySide : 1;
-            if (count == kSideBySide)
-                volatilitiesFrom<kSideBySide>(returns, n, b, values);
-            else
-                volatilitiesFrom<1>(returns, n, b, values);
-            for (int w = 0; w < count; ++w)
-                distance[b + w] = float(multiplier * double(values[w]));
-            b += count - 1;
-        }
-        return distance;
-    }
-    // Eight bars of closing prices only in a row (the whole history of such a symbol) take
-    // their volatilities side by side too.
-    auto closeOnlyRun = [&](int b) {
-        if (returns.empty() || b - n < 0 || b + kSideBySide - 1 > history.last_bar) return false;
-        for (int w = 0; w < kSideBySide; ++w)
-            if (!closeOnly(history, b + w)) return false;
-        return true;
+        return volatilityFrom(returns, n, b);
     };
     for (int b = 1; b <= history.last_bar; ++b) {
-        const int16_t bar = int16_t(b);
-        if (type == "ATR" && closeOnlyRun(b)) {
-            float values[kSideBySide];
-            volatilitiesFrom<kSideBySide>(returns, n, b, values);
-            for (int w = 0; w < kSideBySide; ++w)
-                distance[b + w] = float(multiplier * double(values[w]));
-            b += kSideBySide - 1;
-        } else if (type == "ATR") {
+        if (type == "ATR") {
             if (closeOnly(history, b))
                 distance[b] = float(multiplier * double(volatility(b)));
             else
@@ -226,13 +182,174 @@ Series stopDistances(const PriceHistory& history, const IndicatorSettings& setti
         } else if (type == "SD") {
             distance[b] = float(divide(multiplier * double(deviations[b]), double(close[b])) * 100);
         } else if (type == "HV") {
-            distance[b] = float(multiplier * double(historicVolatility(n, close, bar)));
+            distance[b] = float(multiplier * double(volatility(b)));
         } else {
             distance[b] = settings.ts_period;
         }
     }
     return distance;
 }
+
+namespace {
+
+// The estimate of multiplier x factor x the square root of squares x per_square x scale:
+// 100 x the sample standard deviation of the returns (HV) or the population deviation of the
+// closes (SD, with scale 100 / close), each of the two steps rounded to float. Not a number
+// for values so small or large that a float rounding is not within a relative 2^-40.
+double distanceEstimate(double squares, double per_square, double factor, double multiplier,
+                        double scale) {
+    const double deviation = factor * std::sqrt(squares * per_square);
+    const double distance = multiplier * deviation * scale;
+    const double magnitude = std::fabs(distance);
+    const bool usable = deviation >= 0x1p-100 && deviation <= 0x1p100 && magnitude >= 0x1p-100 &&
+                        magnitude <= 0x1p100;
+    return usable ? distance : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Whether the distance of bar b is cheap to form: its estimate is the value itself.
+bool cheapDistance(const DistanceEstimates& d, int b) {
+    if (d.sd) return d.n > b;
+    return b - d.n < 0 || (!d.atr.items.empty() && !closeOnly(*d.history, b));
+}
+
+}  // namespace
+
+bool estimateStopDistances(const PriceHistory& history, const IndicatorSettings& settings,
+                           DistanceEstimates& d) {
+    const std::string& type = settings.ts_type;
+    const int16_t n = toInt16(settings.ts_period);
+    const int last = history.last_bar;
+    if (n < 2 || !(type == "HV" || type == "SD" || type == "ATR")) return false;
+    const Series& close = history.bar_close;
+    bool any_close_only = false;
+    if (type == "ATR") {
+        for (int b = n; b <= last && !any_close_only; ++b)
+            any_close_only = closeOnly(history, b);
+        if (!any_close_only) return false;
+    }
+    d.history = &history;
+    d.sd = type == "SD";
+    d.n = n;
+    d.multiplier = settings.ts_multiplier;
+    // The squares within their tolerance r: the deviation within r (the square root of 1 - r
+    // is above 1 - r), each float rounding within kFloatStep, a float below the normal ones
+    // within 2^-40 of the value.
+    d.tolerance = (squaredDeviationTolerance(n) + 2 * 0x1p-23) * (1 + 0x1p-20) + 0x1p-40;
+    // The squares' estimates first, each turned into the distance's in place.
+    d.estimate.resize(size_t(last) + 1);
+    std::vector<double>& estimate = d.estimate;
+    estimate[0] = 0;
+    double* e = estimate.data();
+    const float* c = close.items.data();
+    const double m = d.multiplier;
+    if (d.sd) {
+        // A zero close ends the run with the plain form's error, its division by the close.
+        for (int b = 1; b <= last; ++b)
+            if (c[b] == 0) divide(1, 0);
+        for (int b = 1; b < n && b <= last; ++b)
+            e[b] = float(m * 0.0 / double(c[b]) * 100);
+        if (n > last) return true;
+        squaredDeviationEstimates(c, n, n, last, e);
+        const double per_square = 1 / double(n);
+        for (int b = n; b <= last; ++b)
+            e[b] = distanceEstimate(e[b], per_square, 1, m, 100 / double(c[b]));
+        return true;
+    }
+    d.returns = logReturns(close, last);
+    for (int b = 1; b < n && b <= last; ++b)
+        e[b] = float(m * double(historicVolatility(n, close, int16_t(b))));
+    if (n > last) return true;
+    squaredDeviationEstimates(d.returns.data(), n, n, last, e);
+    const double per_square = 1 / double(n - 1);
+    for (int b = n; b <= last; ++b)
+        e[b] = distanceEstimate(e[b], per_square, 100, m, 1);
+    if (type == "ATR") {
+        d.atr = atrSeries(history, n);
+        for (int b = 1; b <= last; ++b)
+            if (!closeOnly(history, b))
+                e[b] = float(divide(m * double(d.atr[b]), double(c[b])) * 100);
+    }
+    return true;
+}
+
+namespace {
+
+// The distance of bar b as the plain form forms it.
+float exactDistance(DistanceEstimates& d, int b) {
+    if (cheapDistance(d, b)) return float(d.estimate[size_t(b)]);
+    if (d.known.empty()) {
+        d.value.assign(d.estimate.size(), 0.0f);
+        d.known.assign(d.estimate.size(), 0);
+    }
+    if (d.known[size_t(b)]) return d.value[size_t(b)];
+    const Series& close = d.history->bar_close;
+    float value;
+    if (d.sd) {
+        int16_t period = d.n;
+        value = float(divide(d.multiplier * double(population_stdev(period, close, int16_t(b))),
+                             double(close[b])) *
+                      100);
+    } else {
+        value = float(d.multiplier * double(volatilityFrom(d.returns, d.n, b)));
+    }
+    d.value[size_t(b)] = value;
+    d.known[size_t(b)] = 1;
+    return value;
+}
+
+// The smoothed stop at v from the exact distances, as smoothedStops forms it.
+float exactStop(DistanceEstimates& d, int smp, int v) {
+    float sum = 0;
+    for (int b = v - smp + 1; b <= v; ++b)
+        sum = float(double(sum) + double(exactDistance(d, b)));
+    return float(double(sum) / double(smp));
+}
+
+// The walk's state between two visited bars.
+struct WalkState {
+    int side = 1;
+    int previous_side = 0;
+    float reference = 0;
+    float extreme_bar = 0;
+    float previous_extreme_bar = 0;
+    float anchor = 0;
+    int16_t count = 0;
+};
+
+// One visited bar's stop tests and switch, each test's outcome from decide(quotient, twice)
+// (twice: with k2): 1, 0, or -1 when it is left open; false, with the state unchanged, when
+// a test needed is left open.
+template <class Decide>
+bool stepWalk(WalkState& state, int16_t delay, Decide decide) {
+    // LONG: at the stop when s is not above the reference divided by k; SHRT: when the
+    // reference times k is at or below s.
+    const bool long_side = state.side == 1;
+    auto beyond = [&](bool twice) {
+        const int outcome = decide(long_side, twice);
+        return outcome < 0 ? -1 : int(long_side ? outcome == 0 : outcome == 1);
+    };
+    int16_t count = state.count;
+    bool switched = false;
+    const int at_stop = beyond(false);
+    if (at_stop < 0) return false;
+    if (at_stop == 0) {
+        count = 0;
+    } else {
+        count = checked16(count + 1);
+        if (count - 1 >= delay) {
+            switched = true;
+        } else {
+            const int at_twice = beyond(true);
+            if (at_twice < 0) return false;
+            switched = at_twice == 1;
+        }
+    }
+    state.count = switched ? int16_t(0) : count;
+    if (switched) state.side = 1 - state.side;
+    return true;
+}
+
+}  // namespace
 
 TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& history,
                                        IndicatorSettings& settings, StopTrail* trail) {
@@ -245,72 +362,90 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     const int16_t delay = settings.ts_switch_delay;
     const Series& close = history.bar_close;
     const Series& smoothed = history.ts_close;
-    const Series distance = stopDistances(history, settings);
-
     // The start state: LONG after a SHRT that never was, so that the first bar visited acts
     // as a switch to LONG unless it switches to SHRT itself.
-    int side = 1;
-    int previous_side = 0;
+    WalkState state;
     const double start_bar = intFloor(settings.ts_period) + 1;
-    float reference = valueAt(smoothed, start_bar);
-    float extreme_bar = 0;
-    float previous_extreme_bar = 0;
-    float anchor = float(start_bar);
-    int16_t count = 0;
+    state.reference = valueAt(smoothed, start_bar);
+    state.anchor = float(start_bar);
     float stop = 0;
 
+    // The fast form of the volatility types decides most bars' tests from bounds on the stop;
+    // a bar whose bounds leave a test open, the last bar and the bars of a chart take the stop
+    // itself. The others know every stop exactly.
     const int first_visit = std::max(n + smp + 3, 1);
-    const Series stops = smoothedStops(distance, smp, first_visit, last_bar);
+    DistanceEstimates bounded;
+    const bool bounds = kernelForm() == KernelForm::fast && first_visit <= last_bar &&
+                        estimateStopDistances(history, settings, bounded);
+    Series stops;
+    RoundedMeanWalk stop_walk;
+    if (bounds) {
+        startRoundedMeans(stop_walk, bounded.estimate.data(), bounded.tolerance, smp);
+    } else {
+        stops = smoothedStops(stopDistances(history, settings), smp, first_visit, last_bar);
+    }
     for (int v = first_visit; v <= last_bar; ++v) {
-        stop = stops[v];
-        const float k1 = float(double(stop) / 100 + 1);
-        const float k2 = float(double(stop) * 2 / 100 + 1);
         const float s = smoothed[v];
-
+        const double reference = state.reference;
         // Each test compares with the product or quotient as formed in double.
-        bool switched = false;
-        if (side == 1) {
-            if (double(s) > divide(1, double(k1)) * double(reference)) {
-                count = 0;
-            } else {
-                count = checked16(count + 1);
-                if (count - 1 >= delay || !(double(s) > divide(1, double(k2)) * double(reference)))
-                    switched = true;
+        auto with_stop = [&](float low, float high) {
+            return [&, low, high](bool quotient, bool twice) {
+                return outcomeOver(quotient, double(s), reference, low, high, twice ? k2Of : k1Of);
+            };
+        };
+        float low = 0, high = 0;
+        bool stepped = false;
+        if (bounds) {
+            const Bounds range = nextRoundedMean(stop_walk, v);
+            const bool exact_needed = v == last_bar || (trail != nullptr && v >= trail->first_bar);
+            if (holdsValues(range) && !exact_needed) {
+                stepped = stepWalk(state, delay, [&](bool quotient, bool twice) {
+                    return quickOutcome(quotient, double(s), reference, range.lo, range.hi,
+                                        twice ? 0.02 : 0.01);
+                });
             }
+            if (!stepped && holdsValues(range)) {
+                low = floatAtOrBelow(range.lo);
+                high = floatAtOrAbove(range.hi);
+            }
+            if (!holdsValues(range) ||
+                (low != high && (v == last_bar || (exact_needed && k1Of(low) != k1Of(high)))))
+                low = high = exactStop(bounded, smp, v);
         } else {
-            if (double(reference) * double(k1) <= double(s)) {
-                count = checked16(count + 1);
-                if (count - 1 >= delay || double(reference) * double(k2) <= double(s))
-                    switched = true;
-            } else {
-                count = 0;
-            }
+            low = high = stops[v];
         }
-        if (switched) {
-            side = 1 - side;
-            count = 0;
+        if (!stepped && !stepWalk(state, delay, with_stop(low, high))) {
+            low = high = exactStop(bounded, smp, v);
+            stepWalk(state, delay, with_stop(low, high));
         }
-        if (side != previous_side) {
-            previous_extreme_bar = extreme_bar;
-            reference = s;
-            extreme_bar = float(v);
-            anchor = float(v);
+        stop = high;
+        if (state.side != state.previous_side) {
+            state.previous_extreme_bar = state.extreme_bar;
+            state.reference = s;
+            state.extreme_bar = float(v);
+            state.anchor = float(v);
         }
-        previous_side = side;
-        if ((side == 1 && s > reference) || (side == 0 && s < reference)) {
-            reference = s;
-            extreme_bar = float(v);
+        state.previous_side = state.side;
+        if ((state.side == 1 && s > state.reference) || (state.side == 0 && s < state.reference)) {
+            state.reference = s;
+            state.extreme_bar = float(v);
         }
         if (trail != nullptr && v >= trail->first_bar) {
             // A stop of -100 % has no level below the reference: the chart shows none there
             // (the walk itself fails on it only where a test needs it).
-            float level = float(double(reference) * double(k1));
-            if (side == 1) level = k1 == 0 ? 0.0f : float(1 / double(k1) * double(reference));
+            const float k1 = k1Of(high);
+            float level = float(double(state.reference) * double(k1));
+            if (state.side == 1)
+                level = k1 == 0 ? 0.0f : float(1 / double(k1) * double(state.reference));
             trail->bar.push_back(int16_t(v));
             trail->level.push_back(level);
-            trail->long_side.push_back(int8_t(side == 1));
+            trail->long_side.push_back(int8_t(state.side == 1));
         }
     }
+    const int side = state.side;
+    const float reference = state.reference;
+    const float anchor = state.anchor;
+    const float previous_extreme_bar = state.previous_extreme_bar;
 
     TrailingStopResult result;
     result.computed = true;

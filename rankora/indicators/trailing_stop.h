@@ -30,6 +30,27 @@ float historicVolatility(int16_t n, const Series& close, int16_t b);
 // The type texts are compared exactly.
 Series stopDistances(const PriceHistory& history, const IndicatorSettings& settings);
 
+// The fast form's estimates of the stop distances of "HV", "SD" and "ATR" with bars of
+// closes only, N from 2 on: each bar's distance lies within tolerance x the magnitude of its
+// estimate from it (the distance itself where it is cheap to form); an estimate that is not
+// a number tells nothing. Formed in one pass over the history; false, with nothing formed,
+// for the other types and periods, whose distances are formed exactly. The distances that are
+// asked for exactly are kept beside them.
+struct DistanceEstimates {
+    const PriceHistory* history = nullptr;
+    bool sd = false;  // "SD"; otherwise "HV" or "ATR" (the HV of the bars of closes only)
+    int16_t n = 0;
+    double multiplier = 0;
+    double tolerance = 0;
+    std::vector<float> returns;
+    std::vector<double> estimate;  // one per bar 0 to last_bar
+    Series atr;
+    std::vector<float> value;
+    std::vector<char> known;
+};
+bool estimateStopDistances(const PriceHistory& history, const IndicatorSettings& settings,
+                           DistanceEstimates& estimates);
+
 struct TrailingStopResult {
     bool computed = false;  // false when the history is shorter than SMP + ts_period
     std::string side;       // "LONG" or "SHRT"

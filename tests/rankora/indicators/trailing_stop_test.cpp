@@ -10,6 +10,7 @@
 #include "common/fatal.h"
 #include "platform/console.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 #include "tests/rankora/indicators/price_series.h"
 
 namespace {
@@ -377,6 +378,55 @@ TEST(TrailingStopVolatility, CloseOnlyBarsTakeTheHistoricVolatility) {
     }
     EXPECT_FLOAT_EQ(atr_distance[300], 2 * atr[300] / history.bar_close[300] * 100);
     EXPECT_NE(atr_distance[300], hv_distance[300]);
+}
+
+// The fast form's estimates hold every distance within their tolerance, for every type and
+// period it estimates, with a negative multiplier too: on a history of daily ranges with a
+// stretch of closing prices only (the ATR takes the HV there) and on one of closes only.
+TEST(TrailingStopVolatility, EstimatedDistancesLieWithinTheirTolerance) {
+    PriceHistory mixed = ohlcHistory(2000);
+    PriceHistory closes_only = ohlcHistory(2000);
+    for (int i = 1; i <= 2000; ++i) {
+        PriceHistory& h = i >= 1200 && i < 1500 ? mixed : closes_only;
+        h.bar_open[i] = h.bar_high[i] = h.bar_low[i] = h.bar_close[i];
+    }
+    for (const PriceHistory* history : {&mixed, &closes_only}) {
+        for (const char* type : {"SD", "HV", "ATR"}) {
+            for (int n : {2, 5, 20, 300, 1500}) {
+                for (float multiplier : {2.5f, -1.5f}) {
+                    SCOPED_TRACE(std::string(type) + " " + std::to_string(n) + " " +
+                                 std::to_string(multiplier));
+                    IndicatorSettings settings = stopSettings(type, float(n), multiplier, 1, 0);
+                    DistanceEstimates estimates;
+                    if (!estimateStopDistances(*history, settings, estimates)) {
+                        // The stretch of closes only lies before the first full window.
+                        EXPECT_TRUE(type == std::string("ATR") && history == &mixed && n > 1499);
+                        continue;
+                    }
+                    setKernelForm(KernelForm::plain);
+                    Series exact = stopDistances(*history, settings);
+                    setKernelForm(KernelForm::fast);
+                    int estimated = 0;
+                    for (int b = 1; b <= history->last_bar; ++b) {
+                        const double estimate = estimates.estimate[size_t(b)];
+                        if (std::isnan(estimate)) continue;
+                        ++estimated;
+                        ASSERT_LE(std::fabs(double(exact[b]) - estimate),
+                                  estimates.tolerance * std::fabs(estimate))
+                            << "at " << b;
+                    }
+                    EXPECT_GT(estimated, history->last_bar / 2);
+                }
+            }
+        }
+    }
+    // A fixed stop, a period below 2 and an ATR without bars of closes only are formed
+    // exactly.
+    DistanceEstimates none;
+    PriceHistory ranges = ohlcHistory(500);
+    EXPECT_FALSE(estimateStopDistances(ranges, stopSettings("FIX", 20, 1, 1, 0), none));
+    EXPECT_FALSE(estimateStopDistances(ranges, stopSettings("HV", 1, 1, 1, 0), none));
+    EXPECT_FALSE(estimateStopDistances(ranges, stopSettings("ATR", 14, 1, 1, 0), none));
 }
 
 TEST(TrailingStopVolatility, HistoricVolatilityWithoutEnoughReturns) {

@@ -287,7 +287,7 @@ void clearTallies(IndicatorSettings& settings) {
         column.buy_count = column.sell_count = column.excluded_count = 0;
 }
 
-Outcome runWith(KernelForm form, int jobs = 1) {
+Outcome runWith(KernelForm form, int jobs = 1, bool page = true) {
     setKernelForm(form);
     resetDateParts();
     std::filesystem::remove_all("OUT");
@@ -297,7 +297,7 @@ Outcome runWith(KernelForm form, int jobs = 1) {
     ConsoleOut out{&console};
     ProgramMemory memory;
     memory.export_csv = true;
-    memory.html_page = true;
+    memory.html_page = page;
     memory.jobs = jobs;
     Run run;
     Outcome outcome;
@@ -419,6 +419,27 @@ TEST(KernelForms, LongWindowsGiveTheSameBits) {
         Outcome fast = runWith(KernelForm::fast);
         EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
         expectSameOutcome(plain, fast);
+    }
+}
+
+// Without a page the trailing stop forms the exact stop at the last bar only: every other bar's
+// tests are decided from bounds on the stop, the last bars' too.
+TEST(KernelForms, RunsWithoutAPageGiveTheSameBits) {
+    const LongWindows cases[] = {
+        {0, 0, "HV,20,2.5,1,0"}, {0, 0, "SD,20,2.5,10,3"}, {0, 0, "HV,300,3,5,1"},
+        {0, 0, "ATR,100,2,3,0"}, {0, 0, "SD,5,1.5,2,2"},   {0, 0, "HV,1000,2.5,5,2"},
+    };
+    std::mt19937 random(777);
+    for (int round = 0; round < 3; ++round) {
+        for (const LongWindows& windows : cases) {
+            SCOPED_TRACE("stop " + windows.stop + " round " + std::to_string(round));
+            TempDir dir;
+            writeCase(random, 1, false, &windows);
+            Outcome plain = runWith(KernelForm::plain, 1, false);
+            Outcome fast = runWith(KernelForm::fast, 1, false);
+            EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+            expectSameOutcome(plain, fast);
+        }
     }
 }
 
