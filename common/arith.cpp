@@ -15,9 +15,8 @@ int16_t checked16(long long value) {
     return static_cast<int16_t>(value);
 }
 
-double divide(double a, double b) {
-    if (b == 0) fatalError(kDivisionByZero);
-    return a / b;
+void divisionByZero() {
+    fatalError(kDivisionByZero);
 }
 
 double intFloor(double value) {

@@ -11,8 +11,15 @@ int16_t toInt16(double value);
 // does not fit in 16 bits is the fatal error 6.
 int16_t checked16(long long value);
 
-// a / b in double; a zero divisor is the fatal error 11 (division by zero).
-double divide(double a, double b);
+// The fatal error 11 (division by zero).
+[[noreturn]] void divisionByZero();
+
+// a / b in double; a zero divisor is the fatal error 11 (division by zero). Inline: it sits in
+// the inner loops of the stops and the averages.
+inline double divide(double a, double b) {
+    if (b == 0) divisionByZero();
+    return a / b;
+}
 
 // INT: the largest integer not above the value.
 double intFloor(double value);

@@ -1,6 +1,8 @@
 // An averaging kernel evaluated on one series at many bars. In the fast form ema_k runs its
-// recursion once and keeps its value at every bar it passed, and ewma forms its normalised
-// weights once; the values are those of the kernels called afresh at every bar.
+// recursion once and keeps its value at the bars it passed (several recursions side by side
+// keep the newest bars only and form an older one again when it is asked for), and ewma
+// forms its normalised weights once and its sums of neighbouring bars side by side; the
+// values are those of the kernels called afresh at every bar.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,15 @@ struct AverageTrack {
     const Series* series = nullptr;
     std::vector<double> weights;  // ewma: weight / weight sum, oldest value first
     double weight_ratio = 0;      // ewma: each weight against the one before, as formed
-    std::vector<float> ema;       // ema_k at bars 0 to the newest bar passed
+    struct EwmaBlock {
+        int from = 0, count = 0;  // the values at bars from to from + count - 1
+        float values[8] = {};
+    };
+    std::vector<EwmaBlock> ewma_blocks;  // ewma: values formed together, the newest last
+    std::vector<float> ema;              // ema_k at bars 0 to the newest bar passed
+    // ema_k at bars hole_from to hole_to - 1 is not kept (a recursion run side by side keeps
+    // the newest bars only); it is formed again when asked for.
+    int hole_from = 0, hole_to = 0;
     float ema_k_factor = 0;
 };
 
@@ -44,6 +54,8 @@ void keepTrack(AverageTracks& tracks, int16_t kind, int16_t n, float m, const Se
 // Runs the ema_k recursions of the pool's tracks that have not reached `bar` side by side up
 // to `bar`: each value is the one its own recursion gives.
 void advanceTogether(AverageTracks& tracks, int16_t bar);
+// The same for the tracks of several series, each to the last bar of its series.
+void advanceToSeriesEnds(AverageTracks& tracks);
 // The ewma weights of an ewma track (kind 0) that serves n: formed when not yet.
 const std::vector<double>& ewmaWeights(AverageTrack& track);
 // moving_average(kind, n, m, series, bar) from the track of the pool that serves them.

@@ -105,18 +105,6 @@ float population_stdev(int16_t& n, const Series& series, int16_t bar) {
     return float(std::sqrt(double(sum) / double(n)));
 }
 
-float true_range(const PriceHistory& history, int16_t i) {
-    if (i == 0 || i > history.bar_capacity) return 0;
-    double high = history.bar_high[i];
-    double low = history.bar_low[i];
-    if (i == 1) return float(high - low);
-    double previous_close = history.bar_close[i - 1];
-    double x = std::fabs(low - previous_close) <= std::fabs(high - previous_close) ? high : low;
-    float t = float(std::fabs(x - previous_close));
-    if (double(t) <= high - low) return float(high - low);
-    return t;
-}
-
 float wilder_atr(int16_t& n, const PriceHistory& history, int16_t bar) {
     // Tested against the allocated bars, not against `bar`: the first n bars are averaged
     // even when some of them are not loaded yet (they hold 0).

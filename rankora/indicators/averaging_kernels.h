@@ -2,6 +2,7 @@
 // a period below 1 is raised to 1 and written back into the caller's variable.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -20,8 +21,23 @@ float swma(int16_t& n, const Series& series, int16_t bar);
 float sma_deviation(int16_t& n, const Series& series, int16_t bar);
 // Population standard deviation of the n values ending at bar; 0 when n > bar.
 float population_stdev(int16_t& n, const Series& series, int16_t bar);
-// True range of bar i; 0 for i = 0 or i beyond the allocated bars.
-float true_range(const PriceHistory& history, int16_t i);
+// The true range of a bar after the first from its high and low and the close before it.
+inline float trueRangeOf(double high, double low, double previous_close) {
+    double x = std::fabs(low - previous_close) <= std::fabs(high - previous_close) ? high : low;
+    float t = float(std::fabs(x - previous_close));
+    if (double(t) <= high - low) return float(high - low);
+    return t;
+}
+
+// True range of bar i; 0 for i = 0 or i beyond the allocated bars. Inline: the stops and the
+// load call it for every bar.
+inline float true_range(const PriceHistory& history, int16_t i) {
+    if (i == 0 || i > history.bar_capacity) return 0;
+    double high = history.bar_high[i];
+    double low = history.bar_low[i];
+    if (i == 1) return float(high - low);
+    return trueRangeOf(high, low, history.bar_close[i - 1]);
+}
 // Wilder's average of the true range up to bar; 0 when n exceeds the allocated bars.
 float wilder_atr(int16_t& n, const PriceHistory& history, int16_t bar);
 

@@ -1,14 +1,26 @@
 #include "rankora/indicators/dmi_column.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/chain_lanes.h"
 #include "rankora/indicators/kernel_form.h"
 
 namespace {
+
+// `when` ? yes : no, formed from the bits without a branch: whether a bar moves up or down is
+// a coin toss to a branch predictor.
+template <class T>
+inline T chosen(bool when, T yes, T no) {
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    const Bits mask = Bits(0) - Bits(when);
+    return std::bit_cast<T>(
+        Bits((std::bit_cast<Bits>(yes) & mask) | (std::bit_cast<Bits>(no) & ~mask)));
+}
 
 // The directional movement and the true range of one bar.
 struct BarMove {
@@ -18,22 +30,67 @@ struct BarMove {
 
 BarMove barMove(const PriceHistory& history, const DmiPrices& prices, int i,
                 const DmiMoves* moves) {
-    if (moves != nullptr && i >= 2 && size_t(i) < moves->move.size())
-        return {moves->move[size_t(i)], moves->true_range[size_t(i)]};
+    if (moves != nullptr && i >= 2 && size_t(i) < moves->plus.size())
+        return {{moves->plus[size_t(i)], moves->minus[size_t(i)]}, moves->true_range[size_t(i)]};
     return {directionalMovement(history, prices, int16_t(i)), true_range(history, int16_t(i))};
 }
 
-// The high of bar k no further above the body top than the factor allows.
-float limitedHigh(const PriceHistory& history, int k, float factor) {
-    float top = std::max(history.bar_open[k], history.bar_close[k]);
-    return std::min(history.bar_high[k], float(double(top) * double(factor)));
+// The high of bar k no further above the body top than the factor allows. The prices are the
+// history's series or their raw data, read at the same indices in the same order.
+template <class Bars>
+float limitedHigh(const Bars& open, const Bars& high, const Bars& close, int k, float factor) {
+    float top = std::max(open[k], close[k]);
+    return std::min(high[k], float(double(top) * double(factor)));
 }
 
 // The low of bar k no further below the body bottom than the factor allows.
-float limitedLow(const PriceHistory& history, int k, float factor) {
-    if (factor == 0) return history.bar_low[k];
-    float bottom = std::min(history.bar_open[k], history.bar_close[k]);
-    return std::max(history.bar_low[k], float(double(bottom) / double(factor)));
+template <class Bars>
+float limitedLow(const Bars& open, const Bars& low, const Bars& close, int k, float factor) {
+    if (factor == 0) return low[k];
+    float bottom = std::min(open[k], close[k]);
+    return std::max(low[k], float(double(bottom) / double(factor)));
+}
+
+// The directional movement of bar i against bar i - 1 in high/low mode `mode` (see
+// directionalMovement).
+template <int16_t mode, class Bars>
+DirectionalMove moveOf(const Bars& open, const Bars& high, const Bars& low, const Bars& close,
+                       const Bars& atr_ratio, float multiplier, int i) {
+    float up, down;
+    if constexpr (mode == 2) {
+        up = float(double(close[i]) - double(close[i - 1]));
+        down = float(double(close[i - 1]) - double(close[i]));
+    } else if constexpr (mode == 1) {
+        float factor = float(double(atr_ratio[i]) * double(multiplier) + 1);
+        up = float(double(limitedHigh(open, high, close, i, factor)) -
+                   double(limitedHigh(open, high, close, i - 1, factor)));
+        down = float(double(limitedLow(open, low, close, i - 1, factor)) -
+                     double(limitedLow(open, low, close, i, factor)));
+    } else {
+        up = float(double(high[i]) - double(high[i - 1]));
+        down = float(double(low[i - 1]) - double(low[i]));
+    }
+    DirectionalMove move;
+    move.plus = chosen((up > down) & (up > 0), up, 0.0f);
+    move.minus = chosen((down > up) & (down > 0), down, 0.0f);
+    return move;
+}
+
+// The moves and true ranges of bars 2 to last from the raw data of the prices (every index
+// within them).
+template <int16_t mode>
+void formMoves(const PriceHistory& history, float multiplier, int last, DmiMoves& moves) {
+    const float* open = history.bar_open.items.data();
+    const float* high = history.bar_high.items.data();
+    const float* low = history.bar_low.items.data();
+    const float* close = history.bar_close.items.data();
+    const float* atr_ratio = history.atr_ratio.items.data();
+    for (int i = 2; i <= last; ++i) {
+        DirectionalMove move = moveOf<mode>(open, high, low, close, atr_ratio, multiplier, i);
+        moves.plus[size_t(i)] = move.plus;
+        moves.minus[size_t(i)] = move.minus;
+        moves.true_range[size_t(i)] = trueRangeOf(high[i], low[i], close[i - 1]);
+    }
 }
 
 float percentOf(float part, float whole) {
@@ -65,25 +122,13 @@ float carry(int16_t smoothing, float average, float x, float x_old, double n, do
 
 DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices& prices,
                                     int16_t i) {
-    float up, down;
-    if (prices.hilo_mode == 2) {
-        up = float(double(history.bar_close[i]) - double(history.bar_close[i - 1]));
-        down = float(double(history.bar_close[i - 1]) - double(history.bar_close[i]));
-    } else if (prices.hilo_mode == 1) {
-        float factor =
-            float(double(history.atr_ratio[i]) * double(prices.shadow_atr_multiplier) + 1);
-        up = float(double(limitedHigh(history, i, factor)) -
-                   double(limitedHigh(history, i - 1, factor)));
-        down = float(double(limitedLow(history, i - 1, factor)) -
-                     double(limitedLow(history, i, factor)));
-    } else {
-        up = float(double(history.bar_high[i]) - double(history.bar_high[i - 1]));
-        down = float(double(history.bar_low[i - 1]) - double(history.bar_low[i]));
-    }
-    DirectionalMove move;
-    if (up > down && up > 0) move.plus = up;
-    if (down > up && down > 0) move.minus = down;
-    return move;
+    const float m = prices.shadow_atr_multiplier;
+    const PriceHistory& h = history;
+    if (prices.hilo_mode == 2)
+        return moveOf<2>(h.bar_open, h.bar_high, h.bar_low, h.bar_close, h.atr_ratio, m, i);
+    if (prices.hilo_mode == 1)
+        return moveOf<1>(h.bar_open, h.bar_high, h.bar_low, h.bar_close, h.atr_ratio, m, i);
+    return moveOf<0>(h.bar_open, h.bar_high, h.bar_low, h.bar_close, h.atr_ratio, m, i);
 }
 
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
@@ -91,11 +136,27 @@ DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices) {
     moves.hilo_mode = prices.hilo_mode;
     moves.shadow_atr_multiplier = prices.shadow_atr_multiplier;
     const int last = history.last_bar;
-    moves.move.resize(size_t(last < 1 ? 1 : last + 1));
-    moves.true_range.resize(moves.move.size());
-    for (int i = 2; i <= last; ++i) {
-        moves.move[size_t(i)] = directionalMovement(history, prices, int16_t(i));
-        moves.true_range[size_t(i)] = true_range(history, int16_t(i));
+    const size_t size = size_t(last < 1 ? 1 : last + 1);
+    for (std::vector<float>* values : {&moves.plus, &moves.minus, &moves.true_range})
+        values->resize(size);
+    bool at_hand = last <= history.bar_capacity;
+    for (const Series* series : {&history.bar_open, &history.bar_high, &history.bar_low,
+                                 &history.bar_close, &history.atr_ratio})
+        at_hand = at_hand && last <= series->upper();
+    if (!at_hand) {
+        // Every index checked as it is read.
+        for (int i = 2; i <= last; ++i) {
+            DirectionalMove move = directionalMovement(history, prices, int16_t(i));
+            moves.plus[size_t(i)] = move.plus;
+            moves.minus[size_t(i)] = move.minus;
+            moves.true_range[size_t(i)] = true_range(history, int16_t(i));
+        }
+    } else if (prices.hilo_mode == 2) {
+        formMoves<2>(history, prices.shadow_atr_multiplier, last, moves);
+    } else if (prices.hilo_mode == 1) {
+        formMoves<1>(history, prices.shadow_atr_multiplier, last, moves);
+    } else {
+        formMoves<0>(history, prices.shadow_atr_multiplier, last, moves);
     }
     return moves;
 }
@@ -117,128 +178,64 @@ void firstAverages(int16_t n, const PriceHistory& history, const DmiPrices& pric
     at = float(double(range_sum) / double(n));
 }
 
-// The chains of the moves for the periods (each 1 or more, with bar >= n + 1) and the smoothing
-// up to `bar`, carried side by side through the moves' arrays in a loop for each smoothing
-// (bars 2 to bar are at hand, and f - n >= 2 for the rolling average). Each chain's steps are
-// those of its own loop; the chains only do not wait for one another.
-void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
-                 const PriceHistory& history, const DmiPrices& prices, int16_t bar) {
-    struct Lane {
-        DmiChain* chain;
-        int n;
-        double periods, k;
-        float ap, am, at;
-    };
-    std::vector<Lane> lanes;
-    int first = bar + 1;
+// The chains of the moves for the distinct periods (each 1 or more, with bar >= n + 1, the
+// shortest first) and the
+// smoothing up to `bar`, carried side by side, each keeping the averages of its last `tail` bars
+// (1 or more) from n + 1 on. Bars 2 to bar are at hand, and f - n >= 2 for the rolling average.
+void carryChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
+                 int16_t smoothing, int16_t bar) {
+    std::vector<LaneChain> lanes;
     for (int16_t n : periods) {
-        DmiChain& chain = moves.chains.emplace_back();
-        chain.n = n;
-        chain.smoothing = smoothing;
+        DmiChain& chain = newChain(moves.chains, n, smoothing, tail, bar);
         for (std::vector<float>* values : {&chain.plus, &chain.minus, &chain.range})
-            values->assign(size_t(bar) + 1, 0.0f);
-        Lane lane{&chain, n, double(n), double(float(2.0 / double(checked16(n + 1)))), 0, 0, 0};
-        firstAverages(n, history, prices, &moves, lane.ap, lane.am, lane.at);
-        chain.plus[size_t(n + 1)] = lane.ap;
-        chain.minus[size_t(n + 1)] = lane.am;
-        chain.range[size_t(n + 1)] = lane.at;
-        lanes.push_back(lane);
-        first = std::min(first, n + 2);
+            values->assign(size_t(bar - chain.first + 1), 0.0f);
+        lanes.push_back(
+            {n, chain.first, {chain.plus.data(), chain.minus.data(), chain.range.data()}});
     }
-    const DirectionalMove* move = moves.move.data();
-    const float* range = moves.true_range.data();
-    auto carryAll = [&](auto smoothing_kind) {
-        constexpr int16_t kind = decltype(smoothing_kind)::value;
-        for (int f = first; f <= bar; ++f) {
-            const DirectionalMove& x = move[f];
-            for (Lane& lane : lanes) {
-                if (f < lane.n + 2) continue;
-                if constexpr (kind == 2) {
-                    const DirectionalMove& old = move[f - lane.n];
-                    lane.ap = carry(kind, lane.ap, x.plus, old.plus, lane.periods, lane.k);
-                    lane.am = carry(kind, lane.am, x.minus, old.minus, lane.periods, lane.k);
-                    lane.at =
-                        carry(kind, lane.at, range[f], range[f - lane.n], lane.periods, lane.k);
-                } else {
-                    lane.ap = carry(kind, lane.ap, x.plus, 0, lane.periods, lane.k);
-                    lane.am = carry(kind, lane.am, x.minus, 0, lane.periods, lane.k);
-                    lane.at = carry(kind, lane.at, range[f], 0, lane.periods, lane.k);
-                }
-                lane.chain->plus[size_t(f)] = lane.ap;
-                lane.chain->minus[size_t(f)] = lane.am;
-                lane.chain->range[size_t(f)] = lane.at;
-            }
-        }
-    };
-    if (smoothing == 1)
-        carryAll(std::integral_constant<int16_t, 1>{});
-    else if (smoothing == 2)
-        carryAll(std::integral_constant<int16_t, 2>{});
-    else
-        carryAll(std::integral_constant<int16_t, 0>{});
-}
-
-const DmiChain* keptChain(const DmiMoves& moves, int16_t n, int16_t smoothing, int16_t bar) {
-    for (const DmiChain& chain : moves.chains)
-        if (chain.n == n && chain.smoothing == smoothing && int(chain.plus.size()) == bar + 1)
-            return &chain;
-    return nullptr;
-}
-
-// The chain of the moves for n and the smoothing up to `bar`: kept when the moves already hold
-// it, carried and kept otherwise.
-const DmiChain& chainOf(DmiMoves& moves, int16_t n, int16_t smoothing, const PriceHistory& history,
-                        const DmiPrices& prices, int16_t bar) {
-    if (const DmiChain* chain = keptChain(moves, n, smoothing, bar)) return *chain;
-    carryChains(moves, {n}, smoothing, history, prices, bar);
-    return moves.chains.back();
+    const float* const values[3] = {moves.plus.data(), moves.minus.data(), moves.true_range.data()};
+    carryLaneChains(values, lanes, smoothing, bar);
 }
 
 // The fast form with the moves at hand: the chain shared by the columns of one period, and the
 // indices of the last s bars only, in a series of their own (bars before n + 2 get none).
-DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, const PriceHistory& history,
-                   const DmiPrices& prices, int16_t bar, DmiMoves& moves) {
-    const DmiChain& chain = chainOf(moves, n, smoothing, history, prices, bar);
+DmiLines sharedDmi(int16_t n, int16_t s, int16_t smoothing, int16_t bar, DmiMoves& moves) {
+    const DmiChain& chain = chainFor(moves.chains, n, s, smoothing, bar,
+                                     [&] { carryChains(moves, {n}, s, smoothing, bar); });
     Series plus_di, minus_di;  // position v holds bar bar - s + v
     plus_di.size(s);
     minus_di.size(s);
     for (int v = 1; v <= s; ++v) {
         const int f = bar - s + v;
         if (f < n + 2) continue;
-        plus_di[v] = percentOf(chain.plus[size_t(f)], chain.range[size_t(f)]);
-        minus_di[v] = percentOf(chain.minus[size_t(f)], chain.range[size_t(f)]);
+        const size_t at = size_t(f - chain.first);
+        plus_di[v] = percentOf(chain.plus[at], chain.range[at]);
+        minus_di[v] = percentOf(chain.minus[at], chain.range[at]);
     }
     DmiLines lines;
     lines.plus_di = plus_di[s];
     lines.minus_di = minus_di[s];
     lines.plus_signal = sma(s, plus_di, s);
     lines.minus_signal = sma(s, minus_di, s);
-    lines.average_true_range = chain.range[size_t(bar)];
+    lines.average_true_range = chain.range[size_t(bar - chain.first)];
     return lines;
 }
 
 }  // namespace
 
-void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
-                   const PriceHistory& history, int16_t bar) {
-    if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.move.size()) return;
-    std::vector<int16_t> wanted;
-    for (int16_t n : periods) {
-        if (n < 1) n = 1;  // as the kernel raises it
-        if (bar < n + 1 || keptChain(moves, n, smoothing, bar) != nullptr) continue;
-        if (std::find(wanted.begin(), wanted.end(), n) == wanted.end()) wanted.push_back(n);
-    }
-    if (wanted.empty()) return;
-    const DmiPrices prices{moves.hilo_mode, moves.shadow_atr_multiplier};
-    carryChains(moves, wanted, smoothing, history, prices, bar);
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t tail,
+                   int16_t smoothing, int16_t bar) {
+    if (kernelForm() != KernelForm::fast || size_t(bar) >= moves.plus.size()) return;
+    if (tail < 1) tail = 1;  // as the kernel raises a signal period
+    carryChains(moves, periodsToCarry(moves.chains, periods, tail, smoothing, bar), tail, smoothing,
+                bar);
 }
 
 DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistory& history,
                     const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
     const bool fast = kernelForm() == KernelForm::fast;
-    if (fast && moves != nullptr && size_t(bar) < moves->move.size())
-        return sharedDmi(n, s, smoothing, history, prices, bar, *moves);
+    if (fast && moves != nullptr && size_t(bar) < moves->plus.size())
+        return sharedDmi(n, s, smoothing, bar, *moves);
     Series plus_di, minus_di;
     plus_di.size(bar);
     minus_di.size(bar);
@@ -273,34 +270,42 @@ DmiLines dmi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const PriceHistor
 DmiLines ewma_dmi_kernel(int16_t& n, float m, int16_t& s, const PriceHistory& history,
                          const DmiPrices& prices, int16_t bar, DmiMoves* moves) {
     if (!preparePeriods(n, s, bar)) return {};
+    // The averages read the n bars ending at each of the last s bars: the fast form takes the
+    // moves of those bars only, bar `first` at position 2 (every window still ends at position
+    // n + 1 or later), and keeps the last s indices in series of their own. The ewma weights
+    // are formed once for all s bars.
+    const bool fast = kernelForm() == KernelForm::fast;
+    const int first = fast ? std::max(2, bar - s - n + 2) : 2;
+    const int shift = first - 2;  // 0 in the plain form
+    const int di_shift = fast ? bar - s : 0;
     Series plus_di, minus_di, plus_dm, minus_dm, ranges;
-    for (Series* series : {&plus_di, &minus_di, &plus_dm, &minus_dm, &ranges})
-        series->size(bar);
-    // The averages read the n bars ending at each of the last s bars: the fast form takes
-    // the moves of those bars only.
-    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
+    for (Series* series : {&plus_dm, &minus_dm, &ranges})
+        series->size(bar - shift);
+    plus_di.size(bar - di_shift);
+    minus_di.size(bar - di_shift);
     for (int e = first; e <= bar; ++e) {
         BarMove b = barMove(history, prices, e, moves);
-        plus_dm[e] = b.move.plus;
-        minus_dm[e] = b.move.minus;
-        ranges[e] = b.true_range;
+        plus_dm[e - shift] = b.move.plus;
+        minus_dm[e - shift] = b.move.minus;
+        ranges[e - shift] = b.true_range;
     }
-    // The ewma weights are formed once for all s bars in the fast form.
     AverageTrack plus_track, minus_track, range_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
-        float p = trackedAverage(plus_track, 0, n, m, plus_dm, int16_t(e));
-        float q = trackedAverage(minus_track, 0, n, m, minus_dm, int16_t(e));
-        float t = trackedAverage(range_track, 0, n, m, ranges, int16_t(e));
+        const int16_t at = int16_t(e - shift);
+        float p = trackedAverage(plus_track, 0, n, m, plus_dm, at);
+        float q = trackedAverage(minus_track, 0, n, m, minus_dm, at);
+        float t = trackedAverage(range_track, 0, n, m, ranges, at);
         if (t == 0) t = 0.000001f;
-        plus_di[e] = float(double(p) * 100 / double(t));
-        minus_di[e] = float(double(q) * 100 / double(t));
+        plus_di[e - di_shift] = float(double(p) * 100 / double(t));
+        minus_di[e - di_shift] = float(double(q) * 100 / double(t));
     }
 
+    const int16_t last = int16_t(bar - di_shift);
     DmiLines lines;
-    lines.plus_di = plus_di[bar];
-    lines.minus_di = minus_di[bar];
-    lines.plus_signal = sma(s, plus_di, bar);
-    lines.minus_signal = sma(s, minus_di, bar);
+    lines.plus_di = plus_di[last];
+    lines.minus_di = minus_di[last];
+    lines.plus_signal = sma(s, plus_di, last);
+    lines.minus_signal = sma(s, minus_di, last);
     return lines;
 }
 

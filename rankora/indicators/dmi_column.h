@@ -38,25 +38,26 @@ DirectionalMove directionalMovement(const PriceHistory& history, const DmiPrices
 
 // The directional movement and the true range of bars 2 to last_bar of one history, formed
 // once for all the columns of the symbol; the history must not change while they are used.
-// The averages of one period and smoothing carried through every bar are kept there too, for
-// the columns that share them.
+// The averages of one period and smoothing carried through every bar are kept there too, those
+// of the last bars that the signal lines read, for the columns that share them.
 struct DmiChain {
     int16_t n = 0, smoothing = 0;
-    std::vector<float> plus, minus, range;  // the three averages after each bar from n + 1
+    int first = 0, last = 0;                // the bars of the first and the last kept averages
+    std::vector<float> plus, minus, range;  // the three averages after each bar from `first`
 };
 struct DmiMoves {
     int16_t hilo_mode = 0;
     float shadow_atr_multiplier = 0;
-    std::vector<DirectionalMove> move;  // by bar
-    std::vector<float> true_range;      // by bar
+    std::vector<float> plus, minus, true_range;  // by bar: the moves and the true range
     std::deque<DmiChain> chains;
 };
 DmiMoves dmiMoves(const PriceHistory& history, const DmiPrices& prices);
 // In the fast form: the chains of the periods (raised to 1 as dmi_kernel raises them; those
 // too long for the history left out) with the smoothing up to `bar`, carried side by side and
-// kept in the moves for the columns that ask for them.
-void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t smoothing,
-                   const PriceHistory& history, int16_t bar);
+// kept in the moves for the columns that ask for them, with the averages that a signal period
+// up to `longest_signal` reads. A column whose signal period is longer carries its own chain.
+void keepDmiChains(DmiMoves& moves, const std::vector<int16_t>& periods, int16_t longest_signal,
+                   int16_t smoothing, int16_t bar);
 
 // +DI and -DI at `bar`, their signal lines and the average true range they were formed with.
 struct DmiLines {

@@ -1,9 +1,12 @@
 #include "rankora/indicators/efficiency_ratio.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -14,6 +17,33 @@ float ratioAt(int16_t n, const Series& close, int b) {
         path = float(double(path) + std::fabs(double(close[c]) - double(close[c - 1])));
     float net = float(double(close[b]) - double(close[b - n]));
     return path != 0 ? float(double(net) / double(path) * 100) : 0.0f;
+}
+
+// The ratios at bars first to last (at most kLanes of them) into `into`, their path sums
+// carried side by side: the sum of each bar adds the same changes in the same order as
+// ratioAt, so every bit is the same. Every close read lies between first - n and last.
+constexpr int kLanes = 8;
+
+void ratiosSideBySide(int16_t n, const Series& close, int first, int last, Series& into,
+                      std::vector<double>& change) {
+    const float* c = close.items.data();
+    const int lanes = last - first + 1;
+    const int base = first - n + 1;  // the bar of the first change of the path of `first`
+    // The absolute changes of bars base to last, each once; the sums of lanes beyond `last`
+    // add the zeros after them and are not used.
+    change.assign(size_t(n + kLanes - 1), 0.0);
+    for (int t = 0; t < n + lanes - 1; ++t)
+        change[size_t(t)] = std::fabs(double(c[base + t]) - double(c[base + t - 1]));
+    const double* d = change.data();
+    float path[kLanes] = {};
+    for (int t = 0; t < n; ++t, ++d)
+        for (int j = 0; j < kLanes; ++j)
+            path[j] = float(double(path[j]) + d[j]);
+    for (int j = 0; j < lanes; ++j) {
+        const int b = first + j;
+        float net = float(double(c[b]) - double(c[b - n]));
+        into[b] = path[j] != 0 ? float(double(net) / double(path[j]) * 100) : 0.0f;
+    }
 }
 
 }  // namespace
@@ -28,8 +58,16 @@ SignalLine efficiency_ratio(int16_t& n, int16_t& s, const Series& close, int16_t
 
     Series work_series;
     work_series.size(close.upper());
-    for (int b = bar - s + 1; b <= bar; ++b)
-        work_series[b] = ratioAt(n, close, b);
+    if (kernelForm() == KernelForm::fast && bar <= close.upper()) {
+        // The fast form carries up to eight path sums at once.
+        std::vector<double> change;
+        for (int first = bar - s + 1; first <= bar; first += kLanes)
+            ratiosSideBySide(n, close, first, std::min<int>(bar, first + kLanes - 1), work_series,
+                             change);
+    } else {
+        for (int b = bar - s + 1; b <= bar; ++b)
+            work_series[b] = ratioAt(n, close, b);
+    }
 
     SignalLine line;
     line.value = work_series[bar];

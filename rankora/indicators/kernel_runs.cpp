@@ -60,7 +60,7 @@ float walkedAtr(AtrWalk& walk, int16_t& n, const PriceHistory& history, int16_t 
     // loaded when it was formed.
     if (kernelForm() == KernelForm::fast && walk.bar == bar - 1 && walk.n == n && walk.bar >= n &&
         n >= 1 && n <= history.bar_capacity) {
-        double older_weight = double(checked16(n - 1));
+        double older_weight = double(n - 1);  // n >= 1: no 16-bit overflow
         value = float((older_weight * double(walk.value) + double(true_range(history, bar))) /
                       double(n));
     } else {

@@ -4,6 +4,7 @@
 
 #include "common/arith.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 
 namespace {
 
@@ -12,11 +13,15 @@ struct FlowSums {
     float rising = 0;
     float falling = 0;
 
-    // Adds one flow and returns the index of the sums so far.
-    float add(float flow, bool rises, bool falls) {
+    // Adds one flow.
+    void add(float flow, bool rises, bool falls) {
         if (rises) rising = float(double(rising) + double(flow));
         if (falls) falling = float(double(falling) + double(flow));
         if (falling == 0) falling = 0.000001f;
+    }
+
+    // The index of the sums so far.
+    float index() const {
         double denominator = double(rising) / double(falling) + 1;
         if (denominator == 0) return 0;
         return float(100 - 100 / denominator);
@@ -40,6 +45,29 @@ SignalLine signalOver(int16_t& q, const Series& work, int16_t bar) {
     return line;
 }
 
+// The per-bar indices of the flows of bars bar - p + 1 to bar, `flowAt(i, sums)` adding the
+// flow of bar i, and their signal line. Only the last q indices are read: the fast form forms
+// no others and keeps them in a series of their own (position v holds bar bar - q + v).
+template <class FlowAt>
+SignalLine flowIndices(int16_t p, int16_t& q, int16_t bar, FlowAt flowAt) {
+    FlowSums sums;
+    Series work;
+    if (kernelForm() == KernelForm::fast) {
+        work.size(q);
+        for (int i = bar - p + 1; i <= bar; ++i) {
+            flowAt(i, sums);
+            if (i > bar - q) work[i - (bar - q)] = sums.index();
+        }
+        return signalOver(q, work, q);
+    }
+    work.size(bar);
+    for (int i = bar - p + 1; i <= bar; ++i) {
+        flowAt(i, sums);
+        work[i] = sums.index();
+    }
+    return signalOver(q, work, bar);
+}
+
 float typicalPrice(const PriceHistory& history, int i) {
     return float(
         (double(history.bar_high[i]) + double(history.bar_low[i]) + double(history.bar_close[i])) /
@@ -51,33 +79,25 @@ float typicalPrice(const PriceHistory& history, int i) {
 SignalLine typical_price_flow_kernel(int16_t& p, int16_t& q, int16_t kind,
                                      const PriceHistory& history, int16_t bar) {
     if (!preparePeriods(p, q, bar)) return {};
-    Series work;
-    work.size(bar);
-    FlowSums sums;
-    for (int i = bar - p + 1; i <= bar; ++i) {
+    return flowIndices(p, q, bar, [&](int i, FlowSums& sums) {
         float tp = typicalPrice(history, i);
         float tp_before = typicalPrice(history, i - 1);
         float flow = history.bar_volume[i];
         if (kind == 1) flow = float(double(history.bar_volume[i]) * double(tp));
         if (kind == 2) flow = tp;
-        work[i] = sums.add(flow, tp > tp_before, tp < tp_before);
-    }
-    return signalOver(q, work, bar);
+        sums.add(flow, tp > tp_before, tp < tp_before);
+    });
 }
 
 SignalLine close_change_flow_kernel(int16_t& p, int16_t& q, const PriceHistory& history,
                                     int16_t bar) {
     if (!preparePeriods(p, q, bar)) return {};
-    Series work;
-    work.size(bar);
-    FlowSums sums;
-    for (int i = bar - p + 1; i <= bar; ++i) {
+    return flowIndices(p, q, bar, [&](int i, FlowSums& sums) {
         double before = history.bar_close[i - 1];
         float change = before != 0 ? float((double(history.bar_close[i]) - before) / before) : 0.0f;
         float flow = float(std::fabs(double(history.bar_volume[i]) * double(change)));
-        work[i] = sums.add(flow, change >= 0, change < 0);
-    }
-    return signalOver(q, work, bar);
+        sums.add(flow, change >= 0, change < 0);
+    });
 }
 
 MoneyFlowResult computeMoneyFlow(const PriceHistory& history, const IndicatorSettings& settings,

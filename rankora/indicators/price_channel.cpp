@@ -1,6 +1,6 @@
 #include "rankora/indicators/price_channel.h"
 
-#include <deque>
+#include <vector>
 
 #include "common/arith.h"
 #include "rankora/indicators/kernel_form.h"
@@ -23,16 +23,19 @@ PriceChannel priceChannel(const PriceHistory& history, int16_t b, int16_t n,
 namespace {
 
 // The search with the channel's extremes carried from one bar to the one before it: the
-// window of the n bars before b loses bar b - 1 and gains bar b - n - 1. Each deque holds the
-// bars that can still be the extreme of a later (older) window, the extreme in front; the
-// extremes are the values the window loop finds, so the states are the same.
-float slidingBreakoutState(const Series& upper, const Series& lower, int last_bar, int n) {
-    std::deque<int> highs, lows;
+// window of the n bars before b loses bar b - 1 and gains bar b - n - 1. Each queue holds the
+// bars that can still be the extreme of a later (older) window, the extreme in front (from
+// its head on; a bar is entered once and leaves once); the extremes are the values the window
+// loop finds, so the states are the same. Every bar read lies within the prices: their raw
+// data.
+float slidingBreakoutState(const float* upper, const float* lower, int last_bar, int n) {
+    std::vector<int> highs, lows;
+    size_t h = 0, l = 0;
     auto enter = [&](int i) {
-        while (!highs.empty() && upper[highs.back()] <= upper[i])
+        while (highs.size() > h && upper[highs.back()] <= upper[i])
             highs.pop_back();
         highs.push_back(i);
-        while (!lows.empty() && lower[lows.back()] >= lower[i])
+        while (lows.size() > l && lower[lows.back()] >= lower[i])
             lows.pop_back();
         lows.push_back(i);
     };
@@ -40,13 +43,13 @@ float slidingBreakoutState(const Series& upper, const Series& lower, int last_ba
         enter(i);
     for (int b = last_bar; b >= n + 1; --b) {
         if (b < last_bar) {
-            while (highs.front() > b - 1)
-                highs.pop_front();
-            while (lows.front() > b - 1)
-                lows.pop_front();
+            while (highs[h] > b - 1)
+                ++h;
+            while (lows[l] > b - 1)
+                ++l;
         }
-        float high = upper[highs.front()] > 0 ? upper[highs.front()] : 0.0f;
-        float low = lower[lows.front()] < 1000000 ? lower[lows.front()] : 1000000.0f;
+        float high = upper[highs[h]] > 0 ? upper[highs[h]] : 0.0f;
+        float low = lower[lows[l]] < 1000000 ? lower[lows[l]] : 1000000.0f;
         if (upper[b] > high) return 1;
         if (lower[b] < low) return 0;
         if (b - n - 1 >= 0) enter(b - n - 1);
@@ -60,8 +63,9 @@ float channelBreakoutState(const PriceHistory& history, int16_t n, int16_t chann
     if (n < 1) n = 1;
     const Series& upper = channel_price == 1 ? history.bar_high : history.bar_close;
     const Series& lower = channel_price == 1 ? history.bar_low : history.bar_close;
-    if (kernelForm() == KernelForm::fast && history.last_bar >= n + 1)
-        return slidingBreakoutState(upper, lower, history.last_bar, n);
+    if (kernelForm() == KernelForm::fast && history.last_bar >= n + 1 &&
+        history.last_bar <= upper.upper() && history.last_bar <= lower.upper())
+        return slidingBreakoutState(upper.items.data(), lower.items.data(), history.last_bar, n);
     for (int b = history.last_bar; b >= n + 1; --b) {
         PriceChannel channel = priceChannel(history, int16_t(b), n, channel_price);
         if (upper[b] > channel.high) return 1;

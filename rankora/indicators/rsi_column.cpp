@@ -5,6 +5,7 @@
 #include "common/arith.h"
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/chain_lanes.h"
 #include "rankora/indicators/kernel_form.h"
 
 namespace {
@@ -84,22 +85,40 @@ void carryAverages(int16_t n, int16_t smoothing, const Series& close, int16_t ba
     }
 }
 
-const RsiChain& chainOf(RsiChains& chains, int16_t n, int16_t smoothing, const Series& close,
-                        int16_t bar) {
-    for (const RsiChain& chain : chains.kept)
-        if (chain.n == n && chain.smoothing == smoothing && int(chain.u.size()) == bar + 1)
-            return chain;
-    RsiChain& chain = chains.kept.emplace_back();
-    chain.n = n;
-    chain.smoothing = smoothing;
-    chain.u.assign(size_t(bar) + 1, 0.0f);
-    chain.d.assign(size_t(bar) + 1, 0.0f);
-    float u = 0, d = 0;
-    carryAverages(n, smoothing, close, bar, u, d, [&](int c, float uc, float dc) {
-        chain.u[size_t(c)] = uc;
-        chain.d[size_t(c)] = dc;
-    });
-    return chain;
+// The rises and falls of bars 2 to bar in the chains; false when the close has no bar `bar`.
+bool changesAtHand(RsiChains& chains, const Series& close, int16_t bar) {
+    if (bar > close.upper()) return false;
+    if (chains.close == &close && chains.bar == bar) return true;
+    chains.close = &close;
+    chains.bar = bar;
+    chains.rise.assign(size_t(bar) + 1, 0.0f);
+    chains.fall.assign(size_t(bar) + 1, 0.0f);
+    for (int i = 2; i <= bar; ++i) {
+        Change c = changeAt(close, i);
+        chains.rise[size_t(i)] = c.rise;
+        chains.fall[size_t(i)] = c.fall;
+    }
+    return true;
+}
+
+// The chains for the distinct periods (each 1 or more, with bar >= n + 1, the shortest first)
+// up to `bar`, each
+// keeping the averages of its last `tail` bars (1 or more) from n + 1 on; the rises and falls
+// of bars 2 to bar are at hand. The steps of the rolling average read the change leaving it,
+// f - n >= 2; the Wilder step (x + a (n - 1)) / n is the lanes' ((n - 1) a + x) / n and the
+// exponential (x - a) k + a their a + (x - a) k: a sum and a product of two terms are the same
+// in either order.
+void carryChains(RsiChains& chains, const std::vector<int16_t>& periods, int16_t tail,
+                 int16_t smoothing, int16_t bar) {
+    std::vector<LaneChain> lanes;
+    for (int16_t n : periods) {
+        RsiChain& chain = newChain(chains.kept, n, smoothing, tail, bar);
+        chain.u.assign(size_t(bar - chain.first + 1), 0.0f);
+        chain.d.assign(size_t(bar - chain.first + 1), 0.0f);
+        lanes.push_back({n, chain.first, {chain.u.data(), chain.d.data(), nullptr}});
+    }
+    const float* const values[3] = {chains.rise.data(), chains.fall.data(), chains.fall.data()};
+    carryLaneChains(values, lanes, smoothing, bar);
 }
 
 }  // namespace
@@ -108,15 +127,18 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
                       RsiChains* chains) {
     if (!preparePeriods(n, s, bar)) return {};
     const bool fast = kernelForm() == KernelForm::fast;
-    if (fast && chains != nullptr) {
+    if (fast && chains != nullptr && changesAtHand(*chains, close, bar)) {
         // The chain shared by the columns of one period, and the indices of the last s bars
         // only, in a series of their own (bars before n + 2 get none).
-        const RsiChain& chain = chainOf(*chains, n, smoothing, close, bar);
+        const RsiChain& chain = chainFor(chains->kept, n, s, smoothing, bar,
+                                         [&] { carryChains(*chains, {n}, s, smoothing, bar); });
         Series window;  // position v holds bar bar - s + v
         window.size(s);
         for (int v = 1; v <= s; ++v) {
             const int c = bar - s + v;
-            if (c >= n + 2) window[v] = rsiFromAverages(chain.u[size_t(c)], chain.d[size_t(c)]);
+            if (c < n + 2) continue;
+            const size_t at = size_t(c - chain.first);
+            window[v] = rsiFromAverages(chain.u[at], chain.d[at]);
         }
         return signalOver(s, window, s);
     }
@@ -130,21 +152,51 @@ SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& c
     return signalOver(s, work, bar);
 }
 
+void keepRsiChains(RsiChains& chains, const std::vector<int16_t>& periods, int16_t longest_signal,
+                   int16_t smoothing, const Series& close, int16_t bar) {
+    if (kernelForm() != KernelForm::fast || smoothing == 3 || !changesAtHand(chains, close, bar))
+        return;
+    if (longest_signal < 1) longest_signal = 1;  // as the kernel raises a signal period
+    carryChains(chains, periodsToCarry(chains.kept, periods, longest_signal, smoothing, bar),
+                longest_signal, smoothing, bar);
+}
+
 SignalLine ewma_rsi_kernel(int16_t& n, float m, int16_t& s, const Series& close, int16_t bar) {
     if (!preparePeriods(n, s, bar)) return {};
+    if (kernelForm() == KernelForm::fast) {
+        // The averages read the n bars ending at each of the last s bars: the fast form forms
+        // the rises and falls of those bars only, bar `first` at position 2 (every window still
+        // ends at position n + 1 or later), and the last s indices in a series of their own.
+        // The ewma weights are formed once for all s bars.
+        const int first = std::max(2, bar - s - n + 2);
+        const int shift = first - 2;
+        Series rises, falls, window;
+        rises.size(bar - shift);
+        falls.size(bar - shift);
+        window.size(s);  // position v holds bar bar - s + v
+        for (int i = first; i <= bar; ++i) {
+            Change c = changeAt(close, i);
+            rises[i - shift] = c.rise;
+            falls[i - shift] = c.fall;
+        }
+        AverageTrack rise_track, fall_track;
+        for (int v = 1; v <= s; ++v) {
+            const int16_t e = int16_t(bar - s + v - shift);
+            float u = trackedAverage(rise_track, 0, n, m, rises, e);
+            float d = trackedAverage(fall_track, 0, n, m, falls, e);
+            window[v] = rsiFromAverages(u, d);
+        }
+        return signalOver(s, window, s);
+    }
     Series work, rises, falls;
     work.size(bar);
     rises.size(bar);
     falls.size(bar);
-    // The averages read the n bars ending at each of the last s bars: the fast form forms
-    // the rises and falls of those bars only.
-    const int first = kernelForm() == KernelForm::fast ? std::max(2, bar - s - n + 2) : 2;
-    for (int i = first; i <= bar; ++i) {
+    for (int i = 2; i <= bar; ++i) {
         Change c = changeAt(close, i);
         rises[i] = c.rise;
         falls[i] = c.fall;
     }
-    // The ewma weights are formed once for all s bars in the fast form.
     AverageTrack rise_track, fall_track;
     for (int e = bar - s + 1; e <= bar; ++e) {
         float u = trackedAverage(rise_track, 0, n, m, rises, int16_t(e));

@@ -21,17 +21,28 @@
 // A period n below 1 is raised to 1 first. Fewer than n + 1 bars: everything 0 and s left
 // as it is. Otherwise s below 1 is raised to 1, and s is lowered to 1 when there are fewer
 // than n + s bars. The changed periods are handed back.
-// The fast form keeps the averages of one period and smoothing for every bar in `chains`, for
-// the columns of one symbol that share them (the close and the bar must stay the same).
+// The fast form keeps the averages of one period and smoothing in `chains`, those of the last
+// bars that the signal lines read, for the columns of one symbol that share them (the close and
+// the bar must stay the same), with the rises and falls of every bar.
 struct RsiChain {
     int16_t n = 0, smoothing = 0;
-    std::vector<float> u, d;  // the rise and fall averages after each bar from n + 1
+    int first = 0, last = 0;  // the bars of the first and the last kept averages
+    std::vector<float> u, d;  // the rise and fall averages after each bar from `first`
 };
 struct RsiChains {
     std::deque<RsiChain> kept;
+    const Series* close = nullptr;  // the close and the bar of the rises and falls
+    int bar = -1;
+    std::vector<float> rise, fall;  // by bar, from bar 2
 };
 SignalLine rsi_kernel(int16_t& n, int16_t& s, int16_t smoothing, const Series& close, int16_t bar,
                       RsiChains* chains = nullptr);
+// In the fast form: the chains of the periods (raised to 1 as rsi_kernel raises them; those too
+// long for the history left out) with the smoothing (0, 1 or 2) up to `bar`, carried side by
+// side and kept for the columns that ask for them, with the averages that a signal period up to
+// `longest_signal` reads. A column whose signal period is longer carries its own chain.
+void keepRsiChains(RsiChains& chains, const std::vector<int16_t>& periods, int16_t longest_signal,
+                   int16_t smoothing, const Series& close, int16_t bar);
 
 // The index at `bar` from the ewma (multiplier m) of the n rises and of the n falls ending
 // at each of the last s bars; only those s bars get an index. Short histories and periods

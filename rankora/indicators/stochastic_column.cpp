@@ -1,6 +1,5 @@
 #include "rankora/indicators/stochastic_column.h"
 
-#include <deque>
 #include <vector>
 
 #include "common/arith.h"
@@ -48,23 +47,27 @@ WindowExtremes windowExtremes(const PriceHistory& history, int n, int first, int
     WindowExtremes x;
     x.highest.resize(size_t(last - first + 1));
     x.lowest.resize(size_t(last - first + 1));
-    std::deque<int> highs, lows;  // bars, their prices falling (rising) from the front
+    const float* high = history.bar_high.items.data();
+    const float* low = history.bar_low.items.data();
+    // Bars, their prices falling (rising) from the front at highs[h] (lows[l]): a bar is
+    // entered once and leaves once.
+    std::vector<int> highs(size_t(last - first + n)), lows(highs.size());
+    size_t h = 0, h_end = 0, l = 0, l_end = 0;
     for (int i = first - n + 1; i <= last; ++i) {
-        float high = history.bar_high[i], low = history.bar_low[i];
-        while (!highs.empty() && history.bar_high[highs.back()] <= high)
-            highs.pop_back();
-        highs.push_back(i);
-        while (!lows.empty() && history.bar_low[lows.back()] >= low)
-            lows.pop_back();
-        lows.push_back(i);
+        while (h_end > h && high[highs[h_end - 1]] <= high[i])
+            --h_end;
+        highs[h_end++] = i;
+        while (l_end > l && low[lows[l_end - 1]] >= low[i])
+            --l_end;
+        lows[l_end++] = i;
         if (i < first) continue;
-        while (highs.front() <= i - n)
-            highs.pop_front();
-        while (lows.front() <= i - n)
-            lows.pop_front();
-        float h = history.bar_high[highs.front()], l = history.bar_low[lows.front()];
-        x.highest[size_t(i - first)] = h > 0 ? h : 0.0f;
-        x.lowest[size_t(i - first)] = l < 1000000 ? l : 1000000.0f;
+        while (highs[h] <= i - n)
+            ++h;
+        while (lows[l] <= i - n)
+            ++l;
+        float top = high[highs[h]], bottom = low[lows[l]];
+        x.highest[size_t(i - first)] = top > 0 ? top : 0.0f;
+        x.lowest[size_t(i - first)] = bottom < 1000000 ? bottom : 1000000.0f;
     }
     return x;
 }
@@ -101,7 +104,10 @@ StochasticLines stochastic_kernel(int16_t& n, int16_t& q, int16_t& r, const Pric
     if (r < 1) r = 1;
     if (checked16(checked16(checked16(bar - q) - r) + 3) < n) return {};
 
-    if (kernelForm() == KernelForm::fast) return fastStochastic(n, q, r, history, bar);
+    // The fast form reads the highs and lows raw: every bar it reads lies within them.
+    if (kernelForm() == KernelForm::fast && bar <= history.bar_high.upper() &&
+        bar <= history.bar_low.upper())
+        return fastStochastic(n, q, r, history, bar);
     std::vector<float> totals(size_t(r), 0.0f);
     for (int back = r - 1; back >= 0; --back) {
         float total = 0;

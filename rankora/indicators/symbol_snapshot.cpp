@@ -32,13 +32,10 @@ float changeOver(int16_t n, const Series& close, int16_t bar) {
 
 }  // namespace
 
-SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& settings) {
+void keepSnapshotTracks(AverageTracks& tracks, const PriceHistory& history,
+                        const IndicatorSettings& settings) {
     const Series& close = history.bar_close;
     const int16_t last_bar = history.last_bar;
-    const float last_close = close[last_bar];
-    SnapshotResult result;
-    AverageTracks tracks;
-    // The ema_k recursions of every average are run side by side first.
     const int16_t ma_kind = settings.ma_kind == 0 ? 0 : 1;
     for (int k = 1; k <= 8; ++k)
         keepTrack(tracks, ma_kind, settings.ma_periods[k], settings.ma_multiplier, close, last_bar);
@@ -47,6 +44,18 @@ SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& s
     const int16_t macd_kind = settings.macd_kind == 1 ? 1 : 0;
     keepTrack(tracks, macd_kind, settings.macd_period_a, settings.macd_multiplier, close, last_bar);
     keepTrack(tracks, macd_kind, settings.macd_period_b, settings.macd_multiplier, close, last_bar);
+}
+
+SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& settings,
+                               AverageTracks* given_tracks) {
+    const Series& close = history.bar_close;
+    const int16_t last_bar = history.last_bar;
+    const float last_close = close[last_bar];
+    SnapshotResult result;
+    AverageTracks own_tracks;
+    AverageTracks& tracks = given_tracks != nullptr ? *given_tracks : own_tracks;
+    // The ema_k recursions of every average are run side by side first.
+    keepSnapshotTracks(tracks, history, settings);
     advanceTogether(tracks, last_bar);
 
     for (int k = 1; k <= 8; ++k) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "rankora/indicators/average_track.h"
 #include "rankora/indicators/price_channel.h"
 #include "rankora/tables/run_tables.h"
 
@@ -30,6 +31,12 @@ struct SnapshotResult {
 // raised to 1 in the settings (the channel periods included), and the RSI signal period is
 // lowered to 1 there when the history is too short for it; these changes hold for the later
 // symbols of the run.
-SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& settings);
+// The averages come from `tracks` when given (tracks the symbol keeps for its columns too),
+// otherwise from tracks of its own.
+SnapshotResult computeSnapshot(const PriceHistory& history, IndicatorSettings& settings,
+                               AverageTracks* tracks = nullptr);
+// In the fast form: ema_k tracks for the snapshot's averages, to be advanced with the others.
+void keepSnapshotTracks(AverageTracks& tracks, const PriceHistory& history,
+                        const IndicatorSettings& settings);
 
 void storeSnapshot(RunTables& tables, int16_t sym, const SnapshotResult& result);

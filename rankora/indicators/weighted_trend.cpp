@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/arith.h"
 #include "rankora/console/console_helpers.h"
@@ -44,11 +45,117 @@ const char* kindText(int16_t kind) {
     }
 }
 
+// The grouped bars of DPB days (1 or more) in the fast form, while day last_bar - s x DPB lies
+// after day SMOOTHING (0 or more); no day reached lies below -DPB, so none overflows.
+int16_t fastGroupedCount(int16_t last_bar, int16_t dpb, int16_t smoothing) {
+    int whole = last_bar - smoothing - 1 < 0 ? 0 : (last_bar - smoothing - 1) / dpb;
+    return int16_t(std::min<int>(whole, last_bar));
+}
+
+// The grouped-bar series of grouped bars (1 or more) of DPB days (1 or more) after day
+// `start`, which lies after day n - 1 (n the smoothing, 1 or more): the smoothing average of
+// every boundary day, each the rounded sum sma forms; the changes are chained afterwards.
+void formGroupedBars(const Series& close, int16_t n, int16_t start, int16_t dpb, int16_t grouped,
+                     GroupedBars& bars) {
+    bars.ready = true;
+    bars.grouped = grouped;
+    bars.days_per_bar = dpb;
+    bars.smoothing = n;
+    bars.start = start;
+    bars.zero_start = false;
+    bars.change = 0;
+    // Indices 0 to grouped + 1, as Series::size(grouped + 1) gives them; the chain writes
+    // 1 to grouped, and a buffer kept from an earlier symbol is not cleared first.
+    for (Series* series : {&bars.close, &bars.roc, &bars.cum_roc}) {
+        series->items.resize(size_t(grouped) + 2);
+        series->items[0] = series->items[size_t(grouped) + 1] = 0;
+    }
+    // The sums of all boundary days grow together, each adding its window's days oldest
+    // first.
+    bars.averages.assign(size_t(grouped) + 1, 0.0f);
+    float* sum = bars.averages.data();
+    const float* c = close.items.data() + (start - n + 1);
+    for (int k = 0; k < n; ++k, ++c) {
+        if (dpb == 1) {
+            for (int i = 0; i <= grouped; ++i)
+                sum[i] = float(double(sum[i]) + double(c[i]));
+        } else {
+            for (int i = 0; i <= grouped; ++i)
+                sum[i] = float(double(sum[i]) + double(c[i * dpb]));
+        }
+    }
+    for (int i = 0; i <= grouped; ++i)
+        sum[i] = float(double(sum[i]) / double(n));
+}
+
+// The chained changes of formed grouped bars, up to four columns side by side: each chain
+// waits on its own last value only. A chain stops at a grouped bar whose starting average is
+// 0, and the rest of its series is left 0.
+void chainGroupedBars(const Series& close, GroupedBars* const* lanes, size_t count) {
+    constexpr size_t kLanes = 4;
+    for (size_t first = 0; first < count; first += kLanes) {
+        const size_t width = std::min(kLanes, count - first);
+        const float* average[kLanes];
+        float* roc[kLanes];
+        float* cum_roc[kLanes];
+        int last[kLanes];  // the last grouped bar chained
+        float cumulative[kLanes], change[kLanes];
+        int most = 0;
+        for (size_t l = 0; l < width; ++l) {
+            GroupedBars& bars = *lanes[first + l];
+            average[l] = bars.averages.data();
+            roc[l] = bars.roc.items.data();
+            cum_roc[l] = bars.cum_roc.items.data();
+            last[l] = bars.grouped;
+            cumulative[l] = change[l] = 0;
+            most = std::max(most, last[l]);
+        }
+        for (int g = 1; g <= most; ++g) {
+            for (size_t l = 0; l < width; ++l) {
+                if (g > last[l]) continue;
+                const float average_start = average[l][g - 1], average_end = average[l][g];
+                if (average_start == 0) {
+                    lanes[first + l]->zero_start = true;
+                    last[l] = g - 1;
+                    continue;
+                }
+                change[l] = float(double(average_end) / double(average_start) - 1);
+                const float next = float((double(change[l]) + 1) * (double(cumulative[l]) + 1) - 1);
+                cum_roc[l][g] = float(double(next) * 100);
+                roc[l][g] = float(double(change[l]) * 100);
+                cumulative[l] = next;
+            }
+        }
+        const float* c = close.items.data();
+        for (size_t l = 0; l < width; ++l) {
+            GroupedBars& bars = *lanes[first + l];
+            bars.change = change[l];
+            float* out_close = bars.close.items.data();
+            for (int g = 1; g <= last[l]; ++g)
+                out_close[g] = c[bars.start + g * bars.days_per_bar];
+            for (Series* series : {&bars.close, &bars.roc, &bars.cum_roc})
+                std::fill(series->items.begin() + last[l] + 1, series->items.end(), 0.0f);
+        }
+    }
+}
+
+// The line of a grouped bar whose starting smoothing average is 0, then the pace pause.
+void writeZeroAverageLine(ConsoleOut& out) {
+    writeText(out, " DTI ROC2 = 0");
+    lineEnd(out);
+    pace(out);
+}
+
+// A 16-bit product or sum formed in a wider type, or -1 when it does not fit.
+long fitting16(long value) {
+    return value < -32768 || value > 32767 ? -1 : value;
+}
+
 }  // namespace
 
 TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
                                  const IndicatorSettings& settings, ColumnSpec& column,
-                                 AverageTracks* tracks) {
+                                 AverageTracks* tracks, SymbolGroupedBars* kept_bars, int col) {
     const Series& close = history.bar_close;
     const int16_t last_bar = history.last_bar;
     const int16_t dpb = column.days_per_bar;
@@ -64,11 +171,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     // day SMOOTHING, so that every grouped-bar boundary has a full smoothing average.
     int16_t grouped = 0;
     if (kernelForm() == KernelForm::fast && dpb >= 1 && column.smoothing >= 0) {
-        // Step s reaches day last_bar - s x DPB, which lies after day SMOOTHING while
-        // s x DPB < last_bar - SMOOTHING; no day reached lies below -DPB, so none overflows.
-        int whole =
-            last_bar - column.smoothing - 1 < 0 ? 0 : (last_bar - column.smoothing - 1) / dpb;
-        grouped = int16_t(std::min<int>(whole, last_bar));
+        grouped = fastGroupedCount(last_bar, dpb, column.smoothing);
     } else {
         int16_t k = last_bar;
         for (int step = 0; step < last_bar; ++step) {
@@ -91,36 +194,65 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     }
 
     // The grouped-bar series, 0 to grouped + 1; elements 0 and grouped + 1 stay 0.
-    Series gb_close, gb_roc, gb_cum_roc;
-    gb_close.size(grouped + 1);
-    gb_roc.size(grouped + 1);
-    gb_cum_roc.size(grouped + 1);
     int16_t start = checked16(last_bar - checked16(dpb * grouped));  // day before grouped bar 1
-    float cumulative = 0;
-    float change = 0;        // per-bar change of the smoothing average, as a fraction
-    float previous_end = 0;  // the average at the end of the grouped bar before
+    float change = 0;  // per-bar change of the smoothing average, as a fraction
     const bool fast = kernelForm() == KernelForm::fast;
-    for (int g = 1; g <= grouped; ++g) {
-        int16_t end = checked16(start + dpb);
-        float average_end = sma(column.smoothing, close, end);
-        // A grouped bar starts on the last day of the one before: the fast form keeps that
-        // average.
-        float average_start = fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
-        previous_end = average_end;
-        if (average_start == 0) {
-            writeText(out, " DTI ROC2 = 0");
-            lineEnd(out);
-            pace(out);
+    GroupedBars own;
+    const GroupedBars* formed = &own;
+    AverageTracks own_grouped_tracks;
+    AverageTracks* grouped_pool = &own_grouped_tracks;
+    if (fast && grouped >= 1 && dpb >= 1 && column.smoothing >= 0 && last_bar <= close.upper()) {
+        // The first smoothing average raises a smoothing of 0 to 1.
+        const int16_t n = column.smoothing < 1 ? int16_t(1) : column.smoothing;
+        GroupedBars* kept =
+            kept_bars != nullptr && col >= 0 && size_t(col) < kept_bars->columns.size()
+                ? &kept_bars->columns[size_t(col)]
+                : nullptr;
+        if (kept != nullptr && kept->ready && kept->grouped == grouped &&
+            kept->days_per_bar == dpb && kept->smoothing == n && kept->start == start) {
+            formed = kept;
+            grouped_pool = &kept_bars->tracks;
+        } else {
+            formGroupedBars(close, n, start, dpb, grouped, own);
+            GroupedBars* lane = &own;
+            chainGroupedBars(close, &lane, 1);
+        }
+        column.smoothing = n;
+        if (formed->zero_start) {
+            writeZeroAverageLine(out);
             return {};
         }
-        change = float(double(average_end) / double(average_start) - 1);
-        float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
-        gb_cum_roc[g] = float(double(next) * 100);
-        gb_close[g] = close[end];
-        gb_roc[g] = float(double(change) * 100);
-        cumulative = next;
-        start = end;
+        change = formed->change;
+    } else {
+        own.close.size(grouped + 1);
+        own.roc.size(grouped + 1);
+        own.cum_roc.size(grouped + 1);
+        float cumulative = 0;
+        float previous_end = 0;  // the average at the end of the grouped bar before
+        for (int g = 1; g <= grouped; ++g) {
+            int16_t end = checked16(start + dpb);
+            float average_end = sma(column.smoothing, close, end);
+            // A grouped bar starts on the last day of the one before: the fast form keeps
+            // that average.
+            float average_start =
+                fast && g > 1 ? previous_end : sma(column.smoothing, close, start);
+            previous_end = average_end;
+            if (average_start == 0) {
+                writeZeroAverageLine(out);
+                return {};
+            }
+            change = float(double(average_end) / double(average_start) - 1);
+            float next = float((double(change) + 1) * (double(cumulative) + 1) - 1);
+            own.cum_roc[g] = float(double(next) * 100);
+            own.close[g] = close[end];
+            own.roc[g] = float(double(change) * 100);
+            cumulative = next;
+            start = end;
+        }
     }
+    const Series& gb_close = formed->close;
+    const Series& gb_roc = formed->roc;
+    const Series& gb_cum_roc = formed->cum_roc;
 
     // MA_W at each of the last H grouped bars; R and the daily averages D0 and D2 keep the
     // values of the last pass.
@@ -137,7 +269,7 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
         tracks != nullptr ? trackFor(*tracks, kind, column_period, m, close) : own_close_track;
     // The averages of the grouped closes (or cumulative changes) and of the grouped changes:
     // in the fast form their ema_k recursions run side by side first.
-    AverageTracks grouped_tracks;
+    AverageTracks& grouped_tracks = *grouped_pool;
     keepTrack(grouped_tracks, kind, column.period_bars, m, x, grouped);
     keepTrack(grouped_tracks, kind, column.period_bars, m, gb_roc, grouped);
     advanceTogether(grouped_tracks, grouped);
@@ -209,6 +341,58 @@ TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
     result.column_period = column_period;
     if (settings.quiet == 0) writeTrendLine(out, column, settings.roc_total, result);
     return result;
+}
+
+void prepareGroupedBars(const PriceHistory& history, const IndicatorSettings& settings,
+                        SymbolGroupedBars& bars) {
+    // The buffers of the columns stay for the next symbol.
+    for (GroupedBars& column : bars.columns)
+        column.ready = false;
+    bars.tracks.kept.clear();
+    if (kernelForm() != KernelForm::fast) return;
+    const Series& close = history.bar_close;
+    const int16_t last_bar = history.last_bar;
+    if (last_bar > close.upper()) return;
+    const size_t count = size_t(std::max<int>(settings.column_count, 0)) + 1;
+    if (bars.columns.size() < count) bars.columns.resize(count);
+    std::vector<GroupedBars*> lanes;
+    for (int col = 1; col <= settings.column_count; ++col) {
+        const ColumnSpec& column = settings.columns[col];
+        if (column.period_bars == 0) break;
+        const int16_t dpb = column.days_per_bar;
+        if (dpb < 1 || column.smoothing < 0) continue;
+        // As the column finds them, without its errors: a column whose counts do not fit in 16
+        // bits is left to form its own.
+        const long bars_plus_one = fitting16(long(column.period_bars) + 1);
+        const long days = bars_plus_one < 0 ? -1 : fitting16(long(dpb) * bars_plus_one);
+        const long needed = days < 0 ? -1 : fitting16(days + 1);
+        if (needed < 0 || last_bar < needed) continue;
+        if (fitting16(long(column.period_bars) * long(dpb)) < 0) continue;
+        const int16_t grouped = fastGroupedCount(last_bar, dpb, column.smoothing);
+        if (grouped < column.period_bars || grouped < 1) continue;
+        const int16_t start = int16_t(last_bar - dpb * grouped);
+        const int16_t n = column.smoothing < 1 ? int16_t(1) : column.smoothing;
+        formGroupedBars(close, n, start, dpb, grouped, bars.columns[size_t(col)]);
+        lanes.push_back(&bars.columns[size_t(col)]);
+    }
+    // Chains of about the same length go together.
+    std::stable_sort(lanes.begin(), lanes.end(), [](const GroupedBars* a, const GroupedBars* b) {
+        return a->grouped > b->grouped;
+    });
+    chainGroupedBars(close, lanes.data(), lanes.size());
+    // The ema_k averages of the grouped closes (or cumulative changes) and of the grouped
+    // changes of every column, side by side.
+    for (int col = 1; col <= settings.column_count; ++col) {
+        if (settings.columns[col].period_bars == 0) break;
+        GroupedBars& formed = bars.columns[size_t(col)];
+        const ColumnSpec& column = settings.columns[col];
+        if (!formed.ready || formed.zero_start || column.ma_type != 1) continue;
+        const Series& x = settings.ma_w_data == 1 ? formed.cum_roc : formed.close;
+        keepTrack(bars.tracks, 1, column.period_bars, column.multiplier, x, formed.grouped);
+        keepTrack(bars.tracks, 1, column.period_bars, column.multiplier, formed.roc,
+                  formed.grouped);
+    }
+    advanceToSeriesEnds(bars.tracks);
 }
 
 void writeTrendLine(ConsoleOut& out, const ColumnSpec& column, int16_t roc_total,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/text_out.h"
 #include "rankora/indicators/average_track.h"
@@ -25,6 +26,30 @@ struct TrendResult {
     int16_t column_period = 0;    // PERIOD_BARS x DAYS_PER_BAR as used (raised to 1 if below)
 };
 
+// The grouped-bar series of one column, formed for every column of a symbol before the
+// columns are computed (the fast form), with what they were formed for.
+struct GroupedBars {
+    bool ready = false;
+    int16_t grouped = 0, days_per_bar = 0, smoothing = 0, start = 0;
+    bool zero_start = false;      // a grouped bar whose starting smoothing average is 0
+    float change = 0;             // the last per-bar change, as a fraction
+    std::vector<float> averages;  // the smoothing average at every boundary day
+    Series close, roc, cum_roc;
+};
+
+// The grouped bars of a symbol's columns (by column number) and the ema_k tracks of their
+// averages.
+struct SymbolGroupedBars {
+    std::vector<GroupedBars> columns;
+    AverageTracks tracks;
+};
+
+// In the fast form: the grouped bars of every column whose counts fit, their changes chained
+// side by side, and the ema_k recursions of their averages run side by side. The column
+// itself checks that they were formed for what it finds and forms its own otherwise.
+void prepareGroupedBars(const PriceHistory& history, const IndicatorSettings& settings,
+                        SymbolGroupedBars& bars);
+
 // Computes the weighted trend of the symbol in `history` (evaluated at its last bar) for one
 // column. The column is changed in place where an averaging raises a period below 1 to 1
 // (PERIOD_BARS, SMOOTHING, H_PERIOD). Writes the bell and the NEED MORE PRICE HISTORY line
@@ -37,10 +62,12 @@ struct TrendResult {
 // from the last per-bar change as a fraction and the trend mark is 1; H_PERIOD below 0 is
 // treated the same way, except that it is left as it is. MA_TYPE other than 0, 1 and 2 has no
 // averages: every average is 0, and the TREND_IND line shows no kind and period.
-// With `tracks` the daily averages are taken from the tracks kept there.
+// With `tracks` the daily averages are taken from the tracks kept there, with `bars` the
+// grouped bars prepared for column `col`.
 TrendResult computeWeightedTrend(ConsoleOut& out, const PriceHistory& history,
                                  const IndicatorSettings& settings, ColumnSpec& column,
-                                 AverageTracks* tracks = nullptr);
+                                 AverageTracks* tracks = nullptr, SymbolGroupedBars* bars = nullptr,
+                                 int col = 0);
 
 // The TREND_IND line of a computed column, with its colours, then the pace pause.
 void writeTrendLine(ConsoleOut& out, const ColumnSpec& column, int16_t roc_total,

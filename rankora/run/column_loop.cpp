@@ -1,5 +1,6 @@
 #include "rankora/run/column_loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rankora/indicators/average_track.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-// Tracks for the ema_k averages the columns will ask for, as far as their periods can be told
-// beforehand; a track that is not asked for is only work done in vain.
+// Tracks for the ema_k averages the columns and the snapshot will ask for, as far as their
+// periods can be told beforehand; a track that is not asked for is only work done in vain.
 void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
                       const IndicatorSettings& settings) {
     const Series& close = history.bar_close;
@@ -43,21 +44,28 @@ void keepColumnTracks(AverageTracks& tracks, const PriceHistory& history,
             keepTrack(tracks, 1, int16_t(std::nearbyint(fast)), settings.macd_col_multiplier, close,
                       bar);
     }
+    keepSnapshotTracks(tracks, history, settings);
     advanceTogether(tracks, bar);
 }
 
-// The DMI chains of the columns, as far as their periods can be told beforehand.
-void keepColumnDmiChains(DmiMoves& moves, const PriceHistory& history,
-                         const IndicatorSettings& settings) {
-    if (settings.dmi_smoothing == 3) return;  // the windowed ewma needs no chain
+// The DMI and RSI chains of the columns, as far as their periods can be told beforehand.
+void keepColumnChains(DmiMoves& moves, RsiChains& rsi_chains, const PriceHistory& history,
+                      const IndicatorSettings& settings) {
     std::vector<int16_t> periods;
+    int16_t longest_signal = 1;
     for (int col = 1; col <= settings.column_count; ++col) {
         const ColumnSpec& column = settings.columns[col];
         if (column.period_bars == 0) break;
         long period = long(column.period_bars) * long(column.days_per_bar);
         if (period > 1 && period <= history.last_bar) periods.push_back(int16_t(period));
+        longest_signal = std::max(longest_signal, column.signal_period);
     }
-    keepDmiChains(moves, periods, settings.dmi_smoothing, history, history.last_bar);
+    const int16_t bar = history.last_bar;
+    // The windowed ewma needs no chain.
+    if (settings.dmi_smoothing != 3)
+        keepDmiChains(moves, periods, longest_signal, settings.dmi_smoothing, bar);
+    keepRsiChains(rsi_chains, periods, longest_signal, settings.rsi_smoothing, history.bar_close,
+                  bar);
 }
 
 }  // namespace
@@ -72,22 +80,28 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // by side before the columns ask for them.
     AverageTracks column_tracks;
     AverageTracks* tracks = nullptr;
-    // And it carries the RSI averages of one period once for all columns.
+    // And it carries the RSI averages of the columns' periods side by side once for all.
     RsiChains rsi_chains;
     RsiChains* chains = nullptr;
+    // And it forms the grouped bars of every column's weighted trend side by side, in buffers
+    // the thread keeps from symbol to symbol.
+    thread_local SymbolGroupedBars grouped_bars;
+    SymbolGroupedBars* bars = nullptr;
     if (kernelForm() == KernelForm::fast) {
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
-        keepColumnDmiChains(dmi_moves, history, settings);
+        keepColumnChains(dmi_moves, rsi_chains, history, settings);
         keepColumnTracks(column_tracks, history, settings);
         tracks = &column_tracks;
         chains = &rsi_chains;
+        prepareGroupedBars(history, settings, grouped_bars);
+        bars = &grouped_bars;
     }
     for (state.col = 1; state.col <= settings.column_count; ++state.col) {
         ColumnSpec& column = settings.columns[state.col];
         if (column.period_bars == 0) break;
         const int16_t col = state.col;
-        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks);
+        TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks, bars, col);
         storeWeightedTrend(tables, column, sym, col, trend);
         storeRegression(tables, sym, col, computeRegression(history, settings, column));
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
@@ -101,7 +115,7 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         if (col == 1) {
             storeCloseRange(tables, sym, computeCloseRange(out, history, settings));
             // The snapshot holds the channels A and B, between its rates of change and its RSI.
-            storeSnapshot(tables, sym, computeSnapshot(history, settings));
+            storeSnapshot(tables, sym, computeSnapshot(history, settings, tracks));
         }
     }
     // A run that writes its page keeps the symbol's chart while its history is loaded.

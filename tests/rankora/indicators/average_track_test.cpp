@@ -88,6 +88,41 @@ TEST(AverageTrack, RecursionsRunSideBySideGiveEachItsOwnValues) {
     }
 }
 
+// Long recursions keep only their newest bars when run side by side; an older bar is formed
+// again when asked for, whichever order the bars are asked in, and so is every bar of a track
+// run to the end of its own series.
+TEST(AverageTrack, LongRecursionsSideBySideGiveEveryBarAsTheKernel) {
+    const Series closes = seriesOf(walkingCloses(6000));
+    const Series other = seriesOf(walkingCloses(5200));
+    const std::vector<int> asked = {5000, 4999, 2951, 12, 2952, 700, 2950, 4000, 3100, 1};
+    for (bool to_ends : {false, true}) {
+        for (int count : {3, 17}) {
+            AverageTracks tracks;
+            std::vector<int16_t> periods;
+            for (int t = 0; t < count; ++t) {
+                int16_t n = int16_t(1 + 37 * t % 120);
+                periods.push_back(n);
+                keepTrack(tracks, 1, n, 0.5f + 0.25f * float(t), t % 3 == 2 ? other : closes, 400);
+            }
+            if (to_ends)
+                advanceToSeriesEnds(tracks);
+            else
+                advanceTogether(tracks, 5000);
+            for (int bar : asked) {
+                for (int t = 0; t < count; ++t) {
+                    const Series& series = t % 3 == 2 ? other : closes;
+                    const float m = 0.5f + 0.25f * float(t);
+                    int16_t n_plain = periods[size_t(t)], n_kept = periods[size_t(t)];
+                    float plain = ema_k(n_plain, m, series, int16_t(bar));
+                    float kept = pooledAverage(tracks, 1, n_kept, m, series, int16_t(bar));
+                    ASSERT_TRUE(sameBits(plain, kept))
+                        << to_ends << " " << count << " tracks, track " << t << " at " << bar;
+                }
+            }
+        }
+    }
+}
+
 TEST(KernelRuns, StandardDeviationsAndTheWalkedAtrAsTheKernels) {
     std::mt19937 random(99);
     std::uniform_real_distribution<float> unit(0, 1);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/roc_column.h"
 #include "tests/rankora/indicators/price_series.h"
 
@@ -165,6 +168,32 @@ TEST(EfficiencyRatio, AgreesWithTheTextbookRatioOnALongHistory) {
             EXPECT_EQ(line.value >= 0, close(bar) >= close(bar - period)) << period;
             EXPECT_NEAR(line.signal, mean, tolerance) << period << " " << signal;
             EXPECT_NEAR(line.difference, line.value - mean, 2 * tolerance) << period;
+        }
+    }
+}
+
+// The fast form carries the path sums of the signal window side by side: every period and
+// signal period, full and partial groups of sums, must give the plain form's bits.
+TEST(EfficiencyRatio, TheFastFormGivesThePlainBits) {
+    std::vector<float> closes = walkingCloses(3000);
+    closes[700] = closes[699];  // an unchanged day among the changes
+    PriceHistory history = historyOf(closes);
+    for (int16_t period : {1, 2, 7, 8, 9, 63, 500, 1407, 2980}) {
+        for (int16_t signal : {1, 3, 8, 9, 17, 40}) {
+            SignalLine lines[2];
+            for (KernelForm form : {KernelForm::plain, KernelForm::fast}) {
+                setKernelForm(form);
+                int16_t n = period, s = signal;
+                lines[form == KernelForm::fast] =
+                    efficiency_ratio(n, s, history.bar_close, history.last_bar);
+            }
+            setKernelForm(KernelForm::fast);
+            EXPECT_EQ(std::bit_cast<uint32_t>(lines[0].value),
+                      std::bit_cast<uint32_t>(lines[1].value))
+                << period << " " << signal;
+            EXPECT_EQ(std::bit_cast<uint32_t>(lines[0].signal),
+                      std::bit_cast<uint32_t>(lines[1].signal))
+                << period << " " << signal;
         }
     }
 }

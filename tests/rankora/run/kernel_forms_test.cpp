@@ -178,11 +178,12 @@ std::string priceFile(std::mt19937& random, Shape shape, int bars) {
 }
 
 // Windows made long: every column's period in days (0: random), the stochastic periods 2
-// and 3 (0: random) and the trailing-stop line (empty: random).
+// and 3 (0: random) and the trailing-stop line (empty: random), with the number of columns.
 struct LongWindows {
     int column_days = 0;
     int stoc_period = 0;
     std::string stop;
+    int columns = 3;  // more than four columns chain their grouped bars in several groups
 };
 
 // The trailing-stop settings: type, period, multiplier, smoothing and switch delay.
@@ -372,6 +373,21 @@ TEST(KernelForms, GeneratedRunsGiveTheSameBits) {
     }
 }
 
+// More columns than the averages of one symbol are carried side by side in one group: the DMI
+// chains of many distinct periods, in several groups.
+TEST(KernelForms, ManyColumnsGiveTheSameBits) {
+    std::mt19937 random(808);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        writeCase(random, round % 2 == 0 ? 6 : 13);
+        Outcome plain = runWith(KernelForm::plain);
+        Outcome fast = runWith(KernelForm::fast);
+        EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+        expectSameOutcome(plain, fast);
+    }
+}
+
 TEST(KernelForms, UnusualSettingsGiveTheSameBitsOrTheSameError) {
     std::mt19937 random(4711);
     int with_report = 0;
@@ -408,13 +424,16 @@ TEST(KernelForms, LongWindowsGiveTheSameBits) {
         {0, 0, "HV,1000,2.5,5,2"},
         {0, 0, "ATR,1000,2.5,5,2"},
         {0, 0, "SD,1000,2.5,5,2"},
+        {1400, 0, "", 8},
+        {0, 0, "", 9},
     };
     std::mt19937 random(5000);
     for (const LongWindows& windows : cases) {
         SCOPED_TRACE("columns " + std::to_string(windows.column_days) + " stochastic " +
-                     std::to_string(windows.stoc_period) + " stop " + windows.stop);
+                     std::to_string(windows.stoc_period) + " stop " + windows.stop + ", " +
+                     std::to_string(windows.columns) + " columns");
         TempDir dir;
-        writeCase(random, 3, false, &windows);
+        writeCase(random, windows.columns, false, &windows);
         Outcome plain = runWith(KernelForm::plain);
         Outcome fast = runWith(KernelForm::fast);
         EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
