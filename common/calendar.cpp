@@ -103,6 +103,15 @@ bool isSeparator(char c) {
     return c == '-' || c == '/';
 }
 
+// n / 366 for the day numbers of the days of a year (1 to 366) and some beyond, each divided
+// once: the same doubles as the division gives.
+const std::array<double, 512> kDayFractions = [] {
+    std::array<double, 512> fractions{};
+    for (size_t n = 0; n < fractions.size(); ++n)
+        fractions[n] = double(n) / 366;
+    return fractions;
+}();
+
 }  // namespace
 
 bool plainDate(std::string_view text, std::string& normalised, float& number) {
@@ -127,9 +136,12 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
         kept_year = year;
         kept_month = month;
     }
-    int16_t n = toInt16(kept_part + double(day - 30));
-    // MM/DD/ and the year as written, formed once; the parts are pieces of it.
-    char formed[16];
+    // A whole number: it is its own nearest 16-bit value, or out of range as toInt16 finds it.
+    int16_t n = checked16((long long)(kept_part) + (day - 30));
+    // MM/DD/ and the year as written, formed in place, a character at a time; the parts are
+    // pieces of it.
+    normalised.resize(6 + year_length);
+    char* formed = normalised.data();
     formed[0] = month_length < 2 ? '0' : text[0];
     formed[1] = text[month_length - 1];
     formed[2] = '/';
@@ -138,19 +150,20 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     formed[5] = '/';
     for (size_t k = 0; k < year_length; ++k)
         formed[6 + k] = text[year_at + k];
-    normalised.assign(formed, 6 + year_length);
     // From one line to the next mostly the day alone changes.
-    auto keep = [](std::string& part, const char* text, size_t length) {
-        if (part.size() != length || part.compare(0, length, text, length) != 0)
-            part.assign(text, length);
+    auto keep = [](std::string& part, const char* from, size_t length) {
+        part.resize(length);
+        for (size_t k = 0; k < length; ++k)
+            part[k] = from[k];
     };
-    keep(shared_parts.part[1], formed, 2);
-    keep(shared_parts.part[2], formed + 3, 2);
-    keep(shared_parts.part[3], formed + 6, year_length);
-    partSet(1);
-    partSet(2);
-    partSet(3);
-    number = float(double(year) + double(n) / 366);
+    DateParts& parts = shared_parts;
+    keep(parts.part[1], formed, 2);
+    keep(parts.part[2], formed + 3, 2);
+    keep(parts.part[3], formed + 6, year_length);
+    if (parts_trace != nullptr) parts_trace->set_parts |= kFirstThreeParts;
+    const double fraction =
+        n >= 0 && size_t(n) < kDayFractions.size() ? kDayFractions[size_t(n)] : double(n) / 366;
+    number = float(double(year) + fraction);
     return true;
 }
 
@@ -172,6 +185,24 @@ void endDatePartsTrace(DatePartsTrace& trace) {
 void applyDatePartsTrace(const DatePartsTrace& trace) {
     for (size_t k = 1; k < trace.parts.part.size(); ++k)
         if ((trace.set_parts & (1u << k)) != 0) shared_parts.part[k] = trace.parts.part[k];
+}
+
+DatePartsMark markDateParts() {
+    DatePartsMark mark;
+    mark.parts = shared_parts;
+    if (parts_trace != nullptr) {
+        mark.set_parts = parts_trace->set_parts;
+        mark.read_unset = parts_trace->read_unset;
+    }
+    return mark;
+}
+
+void returnToDateParts(const DatePartsMark& mark) {
+    shared_parts = mark.parts;
+    if (parts_trace != nullptr) {
+        parts_trace->set_parts = mark.set_parts;
+        parts_trace->read_unset = mark.read_unset;
+    }
 }
 
 double dayNumber(int16_t year, int16_t month, int16_t day) {

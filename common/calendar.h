@@ -45,6 +45,16 @@ void beginDatePartsTrace(DatePartsTrace& trace);
 void endDatePartsTrace(DatePartsTrace& trace);
 void applyDatePartsTrace(const DatePartsTrace& trace);
 
+// The shared parts and the trace's notes as they are, so that a reading that is dropped
+// can leave them as they were before it.
+struct DatePartsMark {
+    DateParts parts;
+    unsigned set_parts = 0;
+    bool read_unset = false;
+};
+DatePartsMark markDateParts();
+void returnToDateParts(const DatePartsMark& mark);
+
 // The day number N of a date: INT(275 * M / 9) - INT((M + 9) / 12) * K + (D - 30), with
 // K = 1 when the year is divisible by 4 and 2 otherwise; 275 * M is a 16-bit product.
 double dayNumber(int16_t year, int16_t month, int16_t day);

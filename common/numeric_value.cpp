@@ -52,6 +52,14 @@ double gatheredValue(std::string_view text) {
 
 namespace {
 
+// An exponent starts at `at`: E or D (of either case), an optional sign and a digit.
+bool exponentAt(const char* at, const char* end) {
+    if (at == end || (*at != 'E' && *at != 'e' && *at != 'D' && *at != 'd')) return false;
+    ++at;
+    if (at < end && (*at == '+' || *at == '-')) ++at;
+    return at < end && isDigit(*at);
+}
+
 // The number the text starts with, as numericValue gives it; `end` is set to the index after
 // the number, or to where the number would start (after the blanks) when there is none.
 [[gnu::always_inline]] inline double leadingNumber(std::string_view text, size_t& end) {
@@ -62,6 +70,17 @@ namespace {
     while (i < text.size() && text[i] == ' ')
         ++i;
     const size_t after_blanks = i;
+    {
+        // The plain form, the usual one, read directly ("+" passed over, but not "+-").
+        const char* at = text.data() + i;
+        const char* text_end = text.data() + text.size();
+        if (text_end - at >= 2 && at[0] == '+' && at[1] != '-') ++at;
+        double value = 0;
+        if (plainNumber(at, text_end, value) && !exponentAt(at, text_end)) {
+            end = size_t(at - text.data());
+            return value;
+        }
+    }
     size_t start = i;  // at a "-", which the conversion reads as part of the number
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         if (text[i] == '+') start = i + 1;
@@ -90,7 +109,6 @@ namespace {
         return 0;
     }
     bool direct = true;
-    bool has_exponent = false;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
@@ -100,20 +118,11 @@ namespace {
             ++exponent_digits;
         }
         if (exponent_digits > 0) {
-            has_exponent = true;
             if (text[i] == 'D' || text[i] == 'd') direct = false;
             i = j;
         }
     }
     end = i;
-    // Up to 15 digits and no exponent: the digits as an integer and a power of ten are both
-    // exact doubles, so their quotient, rounded once, is the nearest double to the number.
-    if (direct && digits <= 15 && !has_exponent) {
-        static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        double value = double(whole) / kPowers[decimals];
-        return text[start] == '-' ? -value : value;
-    }
     double value = 0;
     const char* first = text.data() + start;
     const char* last = text.data() + i;
@@ -141,9 +150,8 @@ double fieldNumber(std::string_view text, bool& numbers) {
     return value;
 }
 
-float toSingle(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) fatalError(kOverflow);
-    return static_cast<float>(value);
+void singleOutOfRange() {
+    fatalError(kOverflow);
 }
 
 float singleValue(std::string_view text) {

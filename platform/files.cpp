@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -399,8 +400,14 @@ std::string resolvePath(const std::string& name) {
     return resolved;
 }
 
-int readTextFile(const std::string& name, std::string& contents) {
+namespace {
+
+// Reads the last `most` bytes of a regular file (all of a shorter one) into `contents`, whose
+// room is used again; `whole` tells whether they are the whole file. Returns 0, or the error
+// number of the failed open or read (and then `contents` is empty).
+int readRegularFile(const std::string& name, size_t most, std::string& contents, bool& whole) {
     contents.clear();
+    whole = true;
     if (unusableName(name)) return kBadFileName;
     std::string path = resolvePath(name);
     // Without O_NONBLOCK the open of a pipe would wait for a writer forever.
@@ -414,31 +421,46 @@ int readTextFile(const std::string& name, std::string& contents) {
         return kPathFileAccessError;
     }
     clearNonBlocking(fd);
+    const size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    off_t offset = off_t(size > most ? size - most : 0);
+    whole = offset == 0;
     int result = 0;
     try {
-        std::string data;
-        if (S_ISREG(info.st_mode) && info.st_size > 0) {
-            data.reserve(static_cast<size_t>(info.st_size));
-        }
-        char buffer[65536];
+        // The bytes go straight into `contents`, which grows when the file has grown since.
+        size_t got = 0;
+        contents.resize(size - size_t(offset) + 1);
         for (;;) {
-            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (got == contents.size()) contents.resize(contents.size() * 2);
+            ssize_t n = pread(fd, contents.data() + got, contents.size() - got, offset);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 result = errorNumber(errno, path);
                 break;
             }
             if (n == 0) break;
-            data.append(buffer, static_cast<size_t>(n));
+            got += size_t(n);
+            offset += off_t(n);
         }
-        if (result == 0) contents.swap(data);
+        contents.resize(result == 0 ? got : 0);
     } catch (const std::bad_alloc&) {
         result = kPathFileAccessError;
     } catch (const std::length_error&) {
         result = kPathFileAccessError;
     }
+    if (result != 0) contents.clear();
     close(fd);
     return result;
+}
+
+}  // namespace
+
+int readTextFile(const std::string& name, std::string& contents) {
+    bool whole = true;
+    return readRegularFile(name, SIZE_MAX, contents, whole);
+}
+
+int readTextFileEnd(const std::string& name, size_t most, std::string& contents, bool& whole) {
+    return readRegularFile(name, most, contents, whole);
 }
 
 namespace {
@@ -447,8 +469,8 @@ namespace {
 // line feed, and with kBareCr at a carriage return alone as well; a final line without a line
 // end counts too.
 template <bool kBareCr>
-std::vector<std::string_view> viewsOfLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+void viewsOfLines(std::string_view text, std::vector<std::string_view>& lines) {
+    lines.clear();
     size_t start = 0;
     while (start < text.size()) {
         size_t end = kBareCr ? text.find_first_of("\r\n", start) : text.find('\n', start);
@@ -462,6 +484,12 @@ std::vector<std::string_view> viewsOfLines(std::string_view text) {
         start = end + 1;
         if (kBareCr && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
+}
+
+template <bool kBareCr>
+std::vector<std::string_view> viewsOfLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    viewsOfLines<kBareCr>(text, lines);
     return lines;
 }
 
@@ -481,6 +509,10 @@ std::vector<std::string> splitLinesAtEveryEnd(const std::string& contents) {
 
 std::vector<std::string_view> lineViews(const std::string& contents) {
     return viewsOfLines<false>(contents);
+}
+
+void lineViews(std::string_view contents, std::vector<std::string_view>& lines) {
+    viewsOfLines<false>(contents, lines);
 }
 
 int writeTextFile(const std::string& name, const std::string& contents) {

@@ -26,6 +26,9 @@ std::string resolvePath(const std::string& name);
 // Anything but a regular file (a pipe, a device, a directory) is opened without waiting
 // for a writer and refused as a path/file access error.
 int readTextFile(const std::string& name, std::string& contents);
+// The same for the last `most` bytes of the file only, or the whole of a shorter one: `whole`
+// tells which. The first line of a part is mostly the end of a line.
+int readTextFileEnd(const std::string& name, size_t most, std::string& contents, bool& whole);
 
 // Splits text into lines: a line ends at a line feed or at carriage return + line feed;
 // a final line without a line end counts too.
@@ -34,6 +37,8 @@ std::vector<std::string> splitLines(const std::string& contents);
 std::vector<std::string> splitLinesAtEveryEnd(const std::string& contents);
 // The same lines as views into the text.
 std::vector<std::string_view> lineViews(const std::string& contents);
+// The same into `lines`, whose room is used again.
+void lineViews(std::string_view contents, std::vector<std::string_view>& lines);
 
 // Creates or replaces a file with the given bytes. Returns 0 or an error number; a file
 // whose write failed is removed.

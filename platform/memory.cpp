@@ -33,9 +33,11 @@ unsigned long long memoryCeiling() {
 
 void keepFreedMemory() {
 #if defined(__GLIBC__)
-    // Blocks up to 32 MB come from the heap, and up to 256 MB free at its top stay there.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // The C library hands freed room at the top of the heap back once it exceeds the trim
+    // threshold, and serves large blocks by mappings of their own; both are raised, so that
+    // the heap keeps the room of the largest symbol's work.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
 }
 

@@ -7,10 +7,9 @@ namespace platform {
 // the process runs under, in bytes.
 unsigned long long memoryCeiling();
 
-// Keeps the memory the program frees for its next allocations instead of handing it back to
-// the system at once: a program that sizes and frees the same tables for every symbol on
-// several threads would otherwise fault them in again (and stop the other threads to drop
-// the mappings) every time. The peak the program holds is the same.
+// Memory freed by the program stays with it for its next use, instead of going back to the
+// system at once to be asked for (and cleared page by page) again: each symbol's work takes
+// much the room of the symbol before. Call at the start, before any thread starts.
 void keepFreedMemory();
 
 }  // namespace platform

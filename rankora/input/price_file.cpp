@@ -8,6 +8,7 @@
 #include "common/numeric_value.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/averaging_kernels.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/indicators/kernel_runs.h"
 
 namespace {
@@ -122,14 +123,47 @@ bool outOfOrder(float number, float previous) {
 // What became of a line given to loadLine.
 enum class LineLoad { loaded, after_end_date, dates_out_of_order, not_a_number };
 
+// The usual line, read in one pass: a date field of at most 10 characters and five numbers
+// written plainly (plainNumber), each up to the next comma, the last up to the end of the
+// line. False for any other line (fewer or more fields, a blank, a sign, an exponent, text),
+// which is then split and read field by field. The numbers are those fieldNumber gives.
+struct PlainLine {
+    std::string_view date;
+    double value[5];
+};
+
+bool readPlainLine(std::string_view line, PlainLine& plain) {
+    const char* at = line.data();
+    const char* end = at + line.size();
+    const char* comma = at;
+    const char* date_end = at + (line.size() < 11 ? line.size() : 11);
+    while (comma < date_end && *comma != ',')
+        ++comma;
+    if (comma == date_end) return false;
+    plain.date = std::string_view(at, size_t(comma - at));
+    at = comma;
+    for (double& value : plain.value) {
+        if (at == end) return false;  // fewer fields
+        ++at;                         // past the comma
+        if (!plainNumber(at, end, value)) return false;
+        if (at != end && *at != ',') return false;
+    }
+    return at == end;
+}
+
 // Loads one line into bar i, split in place, unless it is dated after the end date or breaks
 // the format: a date not later than `previous`, or a price field holding text. The ATR walk
 // carries the ATR from the bar before.
 LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_date,
                   PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number) {
-    splitFields(line, fields);
+    PlainLine plain;
+    const bool is_plain = kernelForm() == KernelForm::fast && readPlainLine(line, plain);
+    if (!is_plain) {
+        splitFields(line, fields);
+        plain.date = fields.field[1];
+    }
     std::string& date = history.bar_date[i];
-    lineDate(fields.field[1], date, number);
+    lineDate(plain.date, date, number);
     LineLoad load = LineLoad::loaded;
     if (outOfOrder(number, previous))
         load = LineLoad::dates_out_of_order;
@@ -142,11 +176,20 @@ LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_da
     // The bar is filled as the fields are read; a field holding text refuses the whole file,
     // whose bars are then not used.
     bool numbers = true;
-    history.bar_open[i] = toSingle(fieldValue(fields, 2, numbers));
-    history.bar_high[i] = toSingle(fieldValue(fields, 3, numbers));
-    history.bar_low[i] = toSingle(fieldValue(fields, 4, numbers));
-    history.bar_close[i] = toSingle(fieldValue(fields, 5, numbers));
-    double volume = fieldValue(fields, 6, numbers);
+    double volume = 0;
+    if (is_plain) {
+        history.bar_open[i] = toSingle(plain.value[0]);
+        history.bar_high[i] = toSingle(plain.value[1]);
+        history.bar_low[i] = toSingle(plain.value[2]);
+        history.bar_close[i] = toSingle(plain.value[3]);
+        volume = plain.value[4];
+    } else {
+        history.bar_open[i] = toSingle(fieldValue(fields, 2, numbers));
+        history.bar_high[i] = toSingle(fieldValue(fields, 3, numbers));
+        history.bar_low[i] = toSingle(fieldValue(fields, 4, numbers));
+        history.bar_close[i] = toSingle(fieldValue(fields, 5, numbers));
+        volume = fieldValue(fields, 6, numbers);
+    }
     if (!numbers) {
         date.clear();
         return LineLoad::not_a_number;
@@ -208,6 +251,11 @@ PriceFault findPriceFault(const std::string& symb, const std::vector<std::string
 
 PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string_view>& lines,
                           size_t last) {
+    return lastLinesSuspect(symb, lines, last) ? findPriceFault(symb, lines) : PriceFault{};
+}
+
+bool lastLinesSuspect(const std::string& symb, const std::vector<std::string_view>& lines,
+                      size_t last) {
     LineFields fields;
     std::string date;
     float before = kBeforeFirstDate, number = 0;
@@ -227,7 +275,7 @@ PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string
     } catch (const FatalError& error) {
         failAtLine(error, symb, last + 1);
     }
-    return suspect ? findPriceFault(symb, lines) : PriceFault{};
+    return suspect;
 }
 
 PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,

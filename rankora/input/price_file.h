@@ -46,6 +46,10 @@ PriceFault findPriceFault(const std::string& symb, const std::vector<std::string
 // reading the other lines.
 PriceFault lastLinesFault(const std::string& symb, const std::vector<std::string_view>& lines,
                           size_t last);
+// The look itself: whether the last line (index `last`) is not dated later than the line
+// before it, or holds text in a price field.
+bool lastLinesSuspect(const std::string& symb, const std::vector<std::string_view>& lines,
+                      size_t last);
 
 // Loads the lines of SYMB.CSV up to the end date into the price history (already sized),
 // with zero closes repaired, the ATR ratio, the bar-check warnings and the smoothed close.

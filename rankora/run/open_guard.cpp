@@ -1,5 +1,7 @@
 #include "rankora/run/open_guard.h"
 
+#include <cstdint>
+
 #include "common/fatal.h"
 #include "platform/files.h"
 #include "rankora/console/console_helpers.h"
@@ -43,12 +45,27 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
 
 int readPriceText(const std::string& data_dir, const std::string& symb, std::string& text,
                   std::vector<std::string_view>& lines) {
+    bool whole = true;
+    return readPriceTextEnd(data_dir, symb, SIZE_MAX, text, lines, whole);
+}
+
+int readPriceTextEnd(const std::string& data_dir, const std::string& symb, size_t most,
+                     std::string& text, std::vector<std::string_view>& lines, bool& whole) {
     lines.clear();
+    whole = true;
     int error = isBadSymbolName(symb)
                     ? platform::kBadFileName
-                    : platform::readTextFile(data_dir + "/" + symb + ".CSV", text);
-    if (error == 0) lines = platform::lineViews(text);
-    return error;
+                    : platform::readTextFileEnd(data_dir + "/" + symb + ".CSV", most, text, whole);
+    if (error != 0) return error;
+    std::string_view lines_text = text;
+    if (!whole) {
+        // The bytes up to the first line end belong to a line that starts before the part.
+        size_t first_end = lines_text.find('\n');
+        lines_text.remove_prefix(first_end == std::string_view::npos ? lines_text.size()
+                                                                     : first_end + 1);
+    }
+    platform::lineViews(lines_text, lines);
+    return 0;
 }
 
 bool reportOpenFailure(ConsoleOut& out, GuardPlace place, const std::string& symb, int error) {

@@ -31,4 +31,9 @@ bool openPriceFile(ConsoleOut& out, GuardPlace place, const std::string& data_di
 // telling of an error as openPriceFile does (false, or the program ends).
 int readPriceText(const std::string& data_dir, const std::string& symb, std::string& text,
                   std::vector<std::string_view>& lines);
+// readPriceText for the last `most` bytes of the file only (the whole of a shorter file, and
+// then `whole` is true). A part leaves out the line it starts in: its lines are the file's
+// last lines.
+int readPriceTextEnd(const std::string& data_dir, const std::string& symb, size_t most,
+                     std::string& text, std::vector<std::string_view>& lines, bool& whole);
 bool reportOpenFailure(ConsoleOut& out, GuardPlace place, const std::string& symb, int error);

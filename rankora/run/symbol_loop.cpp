@@ -1,5 +1,6 @@
 #include "rankora/run/symbol_loop.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "common/fatal.h"
 #include "platform/files.h"
 #include "rankora/console/console_helpers.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/ahead_pool.h"
 #include "rankora/run/item_reader.h"
@@ -103,6 +105,39 @@ struct ScanWork {
     std::vector<std::string_view> lines;
 };
 
+// The bytes at the end of a price file that the pre-scan reads first: some lines.
+constexpr size_t kScanBytes = 4096;
+
+// The index of the last line that holds anything; the number of lines when none does.
+size_t lastFilledLine(const std::vector<std::string_view>& lines) {
+    for (size_t k = lines.size(); k-- > 0;)
+        if (!isBlank(lines[k])) return k;
+    return lines.size();
+}
+
+// The newest date told by the last lines of a file alone (`lines`, the lines of its end):
+// when a line before the last one that holds anything is among them, and the look at the
+// two finds nothing to ask about the rest of the file. Otherwise (and when a line cannot be
+// read) false, with the date parts as they were: the whole file is to be read.
+bool newestFromEnd(ScanWork& work) {
+    const size_t last = lastFilledLine(work.lines);
+    if (last == 0 || last >= work.lines.size()) return false;
+    const DatePartsMark mark = markDateParts();
+    try {
+        if (!lastLinesSuspect(work.symb, work.lines, last)) {
+            std::vector<std::string> fields = splitCsvLine(std::string(work.lines[last]));
+            work.number = dateNumber(fields[1]);
+            work.date_text = fields[1];
+            work.dated = true;
+            return true;
+        }
+    } catch (...) {
+        // The whole file is read again, and the failure then named with its line.
+    }
+    returnToDateParts(mark);
+    return false;
+}
+
 void scanFile(ScanWork& work, const std::string& data_dir, bool traced) {
     work.open_error = 0;
     work.failure = nullptr;
@@ -110,16 +145,16 @@ void scanFile(ScanWork& work, const std::string& data_dir, bool traced) {
     work.fault = PriceFault{};
     if (traced) beginDatePartsTrace(work.dates);
     try {
-        work.open_error = readPriceText(data_dir, work.symb, work.text, work.lines);
+        // The file's end first: mostly its last lines tell the newest day alone (the plain
+        // form reads every file whole).
+        bool whole = true;
+        const size_t most = kernelForm() == KernelForm::fast ? kScanBytes : SIZE_MAX;
+        work.open_error = readPriceTextEnd(data_dir, work.symb, most, work.text, work.lines, whole);
+        if (work.open_error == 0 && !whole && !newestFromEnd(work))
+            work.open_error = readPriceText(data_dir, work.symb, work.text, work.lines);
         // The newest day is the last line that holds anything.
-        size_t last = work.lines.size();
-        for (size_t k = work.lines.size(); k-- > 0;) {
-            if (!isBlank(work.lines[k])) {
-                last = k;
-                break;
-            }
-        }
-        if (work.open_error == 0 && last < work.lines.size()) {
+        const size_t last = lastFilledLine(work.lines);
+        if (!work.dated && work.open_error == 0 && last < work.lines.size()) {
             work.fault = lastLinesFault(work.symb, work.lines, last);
             if (!work.fault) {
                 std::vector<std::string> fields;
@@ -291,8 +326,8 @@ void symbolLoop(ConsoleOut& out, Run& run, int jobs) {
             work.record = upperCaseRecord(record);
             computeSymbol(out, work, state, run.settings, false);
             storeSymbol(out, run, work);
-            // The run keeps the history stored; the one it held before is let go.
-            work.history = PriceHistory{};
+            // The run keeps the history stored; the one it held before takes the next file
+            // in the room it has.
         }
     } else {
         symbolsAhead(out, run, ahead, jobs);

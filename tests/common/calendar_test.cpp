@@ -41,6 +41,27 @@ TEST(SplitDate, PartsNotSuppliedKeepThePreviousCall) {
     EXPECT_EQ(parts.part[3], "2009");
 }
 
+TEST(SplitDate, AMarkPutsThePartsAndTheTraceBackAsTheyWere) {
+    // Without a trace and with one that has seen none of parts 1 to 3 set yet.
+    for (bool traced : {false, true}) {
+        DatePartsTrace trace;
+        if (traced) beginDatePartsTrace(trace);
+        resetDateParts();
+        splitDate("4");
+        const DatePartsMark mark = markDateParts();
+        splitDate("10/16/2009/1");
+        returnToDateParts(mark);
+        const DateParts& parts = splitDate("7");  // parts 2 and 3 as before the mark: empty
+        EXPECT_EQ(parts.part[2], "");
+        EXPECT_EQ(parts.part[3], "");
+        EXPECT_EQ(parts.part[4], "");
+        if (traced) {
+            endDatePartsTrace(trace);
+            EXPECT_EQ(trace.set_parts, 0b10u) << "part 1 alone was set, by 4 and 7";
+        }
+    }
+}
+
 TEST(SplitDate, MoreThanTenPartsIsSubscriptOutOfRange) {
     resetDateParts();
     EXPECT_NO_THROW(splitDate("1/2/3/4/5/6/7/8/9/10"));

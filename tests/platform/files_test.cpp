@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,35 @@ TEST_F(FilesTest, BytesSurviveAWriteAndReadUnchanged) {
     EXPECT_EQ(contents, bytes);
 }
 
+TEST_F(FilesTest, TheEndOfAFileOrAllOfAShortOne) {
+    // Each length asked for with the bytes read and whether they are the whole file; the text
+    // read before is replaced, whatever its length.
+    put("PRICES.CSV", "1/2/2020,1\r\n1/3/2020,2\r\n");
+    struct Case {
+        size_t most;
+        const char* bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {12, "1/3/2020,2\r\n", false},
+        {5, "0,2\r\n", false},
+        {0, "", false},
+        {24, "1/2/2020,1\r\n1/3/2020,2\r\n", true},
+        {SIZE_MAX, "1/2/2020,1\r\n1/3/2020,2\r\n", true},
+    };
+    std::string contents(100000, 'x');
+    for (const Case& c : cases) {
+        bool whole = !c.whole;
+        EXPECT_EQ(platform::readTextFileEnd(at("prices.csv"), c.most, contents, whole), 0);
+        EXPECT_EQ(contents, c.bytes) << c.most;
+        EXPECT_EQ(whole, c.whole) << c.most;
+    }
+    bool whole = false;
+    EXPECT_EQ(platform::readTextFileEnd(at("none.csv"), 5, contents, whole),
+              platform::kFileNotFound);
+    EXPECT_EQ(contents, "");
+}
+
 TEST(SplitLines, EndsLinesAtLineFeedOrCarriageReturnLineFeed) {
     // Each text with its lines by splitLines and by splitLinesAtEveryEnd, where a carriage
     // return alone ends a line as well.
@@ -316,8 +346,12 @@ TEST(SplitLines, EndsLinesAtLineFeedOrCarriageReturnLineFeed) {
         {"\r\n\r", {"", "\r"}, {"", ""}},
         {"a\n\rb", {"a", "\rb"}, {"a", "", "b"}},
     };
+    std::vector<std::string_view> views(3, "left from before");
     for (const Case& c : cases) {
         EXPECT_EQ(platform::splitLines(c.text), c.lines) << testing::PrintToString(c.text);
+        platform::lineViews(c.text, views);
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.lines)
+            << testing::PrintToString(c.text);
         EXPECT_EQ(platform::splitLinesAtEveryEnd(c.text), c.at_every_end)
             << testing::PrintToString(c.text);
     }

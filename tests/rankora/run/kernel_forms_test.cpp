@@ -317,7 +317,11 @@ Outcome runWith(KernelForm form, int jobs = 1, bool page = true) {
                                                    : outcome.report;
         into += name + "\n" + readFile("OUT/" + name);
     }
-    outcome.tables = tableBits(run);
+    try {
+        outcome.tables = tableBits(run);
+    } catch (const FatalError&) {
+        outcome.tables = "a run that ended before its tables were sized";
+    }
     IndicatorSettings as_read;
     RunTables tables;
     readSettingsFile(run.state.settings_file, as_read, tables, run.state.symbol_count);
@@ -438,6 +442,147 @@ TEST(KernelForms, LongWindowsGiveTheSameBits) {
         Outcome fast = runWith(KernelForm::fast);
         EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
         expectSameOutcome(plain, fast);
+    }
+}
+
+// A number of a price line written another way than the usual one, or as it is.
+std::string otherForm(std::mt19937& random, const std::string& plain) {
+    const std::string forms[] = {"+", " ", "e", "D", "15", "20", "00", ".", "-", "end"};
+    const std::string& form = forms[std::uniform_int_distribution<size_t>(0, 9)(random)];
+    const bool has_point = plain.find('.') != std::string::npos;
+    if (form == "+") return "+" + plain;
+    if (form == " ") return " " + plain + "  ";
+    if (form == "e" || form == "D") {
+        std::ostringstream text;
+        text << std::scientific << std::stod(plain);
+        std::string written = text.str();
+        if (form == "D") written[written.find('e')] = 'D';
+        return written;
+    }
+    if (form == "15" || form == "20") {  // 15 digits are read directly, 16 and more are not
+        std::string digits = has_point ? plain : plain + ".";
+        size_t count = 0;
+        for (char c : digits)
+            count += c >= '0' && c <= '9';
+        size_t wanted = form == "15" ? 15 : 16 + count % 5;
+        if (count < wanted) digits.append(wanted - count, form == "15" ? '0' : '3');
+        return digits;
+    }
+    if (form == "00") return "00" + plain;
+    if (form == ".")
+        return plain.rfind("0.", 0) == 0 ? plain.substr(1) : plain + (has_point ? "" : ".");
+    if (form == "-") return "-0";
+    if (form == "end") return plain + "1e";  // not an exponent: text after the number
+    return plain;
+}
+
+// The price file with a third of its lines written in the other forms a file may hold: a
+// number in another form, a field left empty, a seventh field or the volume missing.
+std::string withOtherForms(std::mt19937& random, const std::string& text) {
+    std::uniform_int_distribution<int> pick(0, 29);
+    std::string result;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line(text, at, end - at - 1);  // without its CR LF
+        at = end + 1;
+        int choice = pick(random);
+        if (choice >= 10) {
+            result += line + "\r\n";
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ',');)
+            fields.push_back(field);
+        size_t k = 1 + size_t(choice % 5);
+        if (choice == 0)
+            fields[k] = "";
+        else if (choice == 1)
+            fields.push_back("X");
+        else if (choice == 2)
+            fields.pop_back();
+        else
+            fields[k] = otherForm(random, fields[k]);
+        for (size_t f = 0; f < fields.size(); ++f)
+            result += (f == 0 ? "" : ",") + fields[f];
+        result += choice == 3 ? "\n" : "\r\n";
+    }
+    return result;
+}
+
+// The price file's lines (CR LF ended), and one of them changed.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream split(text);
+    for (std::string line; std::getline(split, line);)
+        lines.push_back(line.substr(0, line.size() - 1));
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// Price files of some kilobytes whose last lines alone do not tell the pre-scan their newest
+// day: a file that ends in blank lines, one whose last line holds text, one whose last line
+// is dated before the long line before it (with an earlier fault), one with a blank line
+// before its last line. The newest of them ends after every other file.
+void addFileEnds(std::mt19937& random) {
+    std::vector<std::string> lines = linesOf(priceFile(random, Shape::walk, 400));
+    lines.back() = "1/5/2031,9,10,8,9,100";
+    writeFile("DATA/BLANKEND.CSV", joined(lines) + std::string(1500, ' ') + "\r\n" +
+                                       std::string(3000, ' ') + "\r\n  \r\n");
+    lines = linesOf(priceFile(random, Shape::walk, 300));
+    lines.back() = lines.back().substr(0, lines.back().rfind(',')) + ",N/A";
+    writeFile("DATA/TEXTEND.CSV", joined(lines));
+    lines = linesOf(priceFile(random, Shape::walk, 300));
+    std::swap(lines[40], lines[41]);
+    lines.back() = lines[lines.size() - 3];
+    lines[lines.size() - 2] += std::string(4100, ' ');  // the line before starts far back
+    writeFile("DATA/ORDEREND.CSV", joined(lines));
+    lines = linesOf(priceFile(random, Shape::walk, 300));
+    lines.insert(lines.end() - 1, "   ");
+    writeFile("DATA/GAPEND.CSV", joined(lines));
+    std::string list = readFile("LIST.TXT");
+    list += "BLANKEND,BLANK END,GEN\r\nTEXTEND,TEXT END,GEN\r\nORDEREND,ORDER END,GEN\r\n";
+    list += "GAPEND,GAP END,GEN\r\n";
+    writeFile("LIST.TXT", list);
+}
+
+// The usual price line is read in one pass, any other field by field; the pre-scan reads the
+// end of a file alone unless it cannot tell the newest day from there. Both give the bits of
+// the plain forms, which read every field alone and every file whole; so does the fatal error
+// of a last line with too many fields.
+TEST(KernelForms, EveryFormOfPriceLineGivesTheSameBits) {
+    std::mt19937 random(2412);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        writeCase(random, 1 + round % 3);
+        for (int s = 0; s < 6; ++s) {
+            std::string name = "DATA/S" + std::to_string(s) + ".CSV";
+            writeFile(name, withOtherForms(random, readFile(name)));
+        }
+        addFileEnds(random);
+        if (round == 5) {
+            std::vector<std::string> lines = linesOf(readFile("DATA/GAPEND.CSV"));
+            lines.back() += ",1,2,3,4,5";
+            writeFile("DATA/GAPEND.CSV", joined(lines));
+        }
+        Outcome plain = runWith(KernelForm::plain);
+        Outcome fast = runWith(KernelForm::fast);
+        if (round < 5) {
+            EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+            EXPECT_NE(plain.report.find("2031"), std::string::npos) << "the newest day";
+        } else {
+            EXPECT_EQ(plain.error.rfind("9 PRICE FILE GAPEND.CSV LINE 301", 0), 0u) << plain.error;
+        }
+        expectSameOutcome(plain, fast);
+        expectSameOutcome(plain, runWith(KernelForm::fast, 3));  // the pre-scan's threads too
     }
 }
 
