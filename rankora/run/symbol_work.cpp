@@ -185,10 +185,6 @@ void computeSymbolKept(SymbolWork& work, const RunState& state, const IndicatorS
     computeSymbol(kept_out, work, state, in_force, traced);
     work.lines_kept = true;
     work.end_column = kept_out.column;
-    // The file's text is not needed once it is loaded: a symbol waiting to be taken holds its
-    // history only.
-    work.lines = {};
-    work.text = std::string();
 }
 
 namespace {
