@@ -517,9 +517,10 @@ std::string otherForm(std::mt19937& random, const std::string& plain) {
 }
 
 // The price file with a third of its lines written in the other forms a file may hold: a
-// number in another form, a field left empty, a seventh field or the volume missing.
+// number in another form, a field left empty, a seventh field or the volume missing, a date
+// without its year (which then is the year of the date read before).
 std::string withOtherForms(std::mt19937& random, const std::string& text) {
-    std::uniform_int_distribution<int> pick(0, 29);
+    std::uniform_int_distribution<int> pick(0, 31);
     std::string result;
     size_t at = 0;
     while (at < text.size()) {
@@ -527,6 +528,12 @@ std::string withOtherForms(std::mt19937& random, const std::string& text) {
         std::string line(text, at, end - at - 1);  // without its CR LF
         at = end + 1;
         int choice = pick(random);
+        if (choice >= 30) {
+            size_t comma = line.find(',');
+            size_t year = line.substr(0, comma).find_last_of("-/");
+            result += line.substr(0, year) + line.substr(comma) + "\r\n";
+            continue;
+        }
         if (choice >= 10) {
             result += line + "\r\n";
             continue;
