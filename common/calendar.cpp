@@ -114,7 +114,12 @@ const std::array<double, 512> kDayFractions = [] {
 
 }  // namespace
 
-bool plainDate(std::string_view text, std::string& normalised, float& number) {
+namespace {
+
+// plainDate, with the shared parts set only when `set_parts`.
+template <bool set_parts>
+[[gnu::always_inline]] inline bool readPlainDate(std::string_view text, std::string& normalised,
+                                                 float& number) {
     size_t at = 0, month_length = 0, day_length = 0, year_length = 0;
     int month = 0, day = 0, year = 0;
     if (!digitRun(text, at, 2, month, month_length) || at >= text.size() || !isSeparator(text[at]))
@@ -137,7 +142,8 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
         kept_month = month;
     }
     // A whole number: it is its own nearest 16-bit value, or out of range as toInt16 finds it.
-    int16_t n = checked16((long long)(kept_part) + (day - 30));
+    const long long whole_n = (long long)(kept_part) + (day - 30);
+    int16_t n = whole_n >= -32768 && whole_n <= 32767 ? int16_t(whole_n) : checked16(whole_n);
     // MM/DD/ and the year as written, formed in place, a character at a time; the parts are
     // pieces of it.
     normalised.resize(6 + year_length);
@@ -150,21 +156,33 @@ bool plainDate(std::string_view text, std::string& normalised, float& number) {
     formed[5] = '/';
     for (size_t k = 0; k < year_length; ++k)
         formed[6 + k] = text[year_at + k];
-    // From one line to the next mostly the day alone changes.
-    auto keep = [](std::string& part, const char* from, size_t length) {
-        part.resize(length);
-        for (size_t k = 0; k < length; ++k)
-            part[k] = from[k];
-    };
-    DateParts& parts = shared_parts;
-    keep(parts.part[1], formed, 2);
-    keep(parts.part[2], formed + 3, 2);
-    keep(parts.part[3], formed + 6, year_length);
-    if (parts_trace != nullptr) parts_trace->set_parts |= kFirstThreeParts;
+    if constexpr (set_parts) {
+        // From one line to the next mostly the day alone changes.
+        auto keep = [](std::string& part, const char* from, size_t length) {
+            part.resize(length);
+            for (size_t k = 0; k < length; ++k)
+                part[k] = from[k];
+        };
+        DateParts& parts = shared_parts;
+        keep(parts.part[1], formed, 2);
+        keep(parts.part[2], formed + 3, 2);
+        keep(parts.part[3], formed + 6, year_length);
+        if (parts_trace != nullptr) parts_trace->set_parts |= kFirstThreeParts;
+    }
     const double fraction =
         n >= 0 && size_t(n) < kDayFractions.size() ? kDayFractions[size_t(n)] : double(n) / 366;
     number = float(double(year) + fraction);
     return true;
+}
+
+}  // namespace
+
+bool plainDate(std::string_view text, std::string& normalised, float& number) {
+    return readPlainDate<true>(text, normalised, number);
+}
+
+bool plainDateKeepingParts(std::string_view text, std::string& normalised, float& number) {
+    return readPlainDate<false>(text, normalised, number);
 }
 
 void resetDateParts() {

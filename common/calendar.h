@@ -27,6 +27,9 @@ const DateParts& splitDate(const std::string& text);
 // number as dateNumber gives them, with the shared parts set as splitDate sets them. False
 // for any other text, and then nothing is changed.
 bool plainDate(std::string_view text, std::string& normalised, float& number);
+// plainDate with the shared parts left as they are: for a reader that passes many dates and
+// sets the parts from the last of them (with plainDate) before anything else reads them.
+bool plainDateKeepingParts(std::string_view text, std::string& normalised, float& number);
 // Empties the shared parts (for a program start or a test).
 void resetDateParts();
 

@@ -1,11 +1,50 @@
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include "common/fatal.h"
+
+namespace {
+
+// More digits than a double and a carry give cannot be held.
+void requireDigitRoom(std::size_t count) {
+    if (count > DigitString::kCapacity) fatalError(kOverflow, "A NUMBER OF TOO MANY DIGITS");
+}
+
+}  // namespace
+
+void DigitString::assign(std::string_view text) {
+    requireDigitRoom(text.size());
+    std::copy(text.begin(), text.end(), data_);
+    size_ = text.size();
+}
+
+void DigitString::assign(std::size_t count, char c) {
+    requireDigitRoom(count);
+    std::fill(data_, data_ + count, c);
+    size_ = count;
+}
+
+void DigitString::push_back(char c) {
+    requireDigitRoom(size_ + 1);
+    data_[size_++] = c;
+}
+
+void DigitString::insertFront(char c) {
+    requireDigitRoom(size_ + 1);
+    std::copy_backward(data_, data_ + size_, data_ + size_ + 1);
+    data_[0] = c;
+    ++size_;
+}
+
+std::ostream& operator<<(std::ostream& out, const DigitString& text) {
+    return out << text.view();
+}
 
 namespace {
 
@@ -26,7 +65,7 @@ std::string layoutNumber(const DecimalDigits& value, int significant, char lette
     std::string text = value.negative ? "-" : " ";
     if (value.digits == "0") return text + "0";
 
-    const std::string& digits = value.digits;
+    const std::string_view digits = value.digits.view();
     const int count = static_cast<int>(digits.size());
     const int point = value.exponent;
     const int last_exponent = point - count;
@@ -103,7 +142,10 @@ DecimalDigits decimalDigits(double value) {
     for (; *p != 'e'; ++p) {
         if (*p != '.') result.digits += *p;
     }
-    result.exponent = std::atoi(p + 1) + 1;
+    // The exponent: a sign and two or three digits.
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+    result.exponent = exponent + 1;
     dropTrailingZeros(result);
     return result;
 }
@@ -134,7 +176,7 @@ void roundDigits(DecimalDigits& value, int count) {
         if (position >= 0) {
             value.digits[position] += 1;
         } else {
-            value.digits.insert(value.digits.begin(), '1');
+            value.digits.insertFront('1');
             value.exponent += 1;
         }
     }

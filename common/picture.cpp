@@ -53,18 +53,14 @@ char digitAt(const DecimalDigits& value, int place) {
     return value.digits[index];
 }
 
-std::string integerDigits(const DecimalDigits& value) {
-    std::string text;
+void appendIntegerDigits(std::string& text, const DecimalDigits& value) {
     for (int place = value.exponent; place >= 1; --place)
         text += digitAt(value, place);
-    return text;
 }
 
-std::string decimalDigitsText(const DecimalDigits& value, int places) {
-    std::string text;
+void appendDecimalDigits(std::string& text, const DecimalDigits& value, int places) {
     for (int place = 0; place > -places; --place)
         text += digitAt(value, place);
-    return text;
 }
 
 // The "%" form of a value that is wider than its field by more than four characters:
@@ -130,10 +126,10 @@ std::string formatPictured(std::string_view picture_text, double value) {
         text += '%';
         if (shown.negative) text += '-';
     }
-    text += integerDigits(shown);
+    appendIntegerDigits(text, shown);
     if (picture.has_point) {
         text += '.';
-        text += decimalDigitsText(shown, picture.decimal_places);
+        appendDecimalDigits(text, shown, picture.decimal_places);
     }
     text += picture.suffix;
     return text;

@@ -98,6 +98,12 @@ void writeText(ReportOut& out, std::string_view text) {
     flushWhenFull(out);
 }
 
+void writeReportPart(ReportOut& out, const ReportOut& part) {
+    out.text += part.text;
+    out.column = part.column;
+    flushWhenFull(out);
+}
+
 void lineEnd(ConsoleOut& out) {
     out.console->write("\n");
     out.column = 0;

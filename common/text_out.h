@@ -33,6 +33,8 @@ void writeText(ReportOut& out, std::string_view text);
 
 void lineEnd(ConsoleOut& out);
 void lineEnd(ReportOut& out);
+// Writes what another report output formed (its text, its column left as the column).
+void writeReportPart(ReportOut& out, const ReportOut& part);
 
 // Plain number item: numberText followed by one blank.
 void writeNumber(ConsoleOut& out, int16_t value);

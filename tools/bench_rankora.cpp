@@ -1,8 +1,9 @@
 // Timing of whole rankora runs on generated universes, side by side with reading the same
 // price files once and converting their numbers with strtod and with std::from_chars (the
 // floor of any reader). Not a test: it prints, for every universe, the best of a few runs of
-// each, their ratios, the runs with more jobs against one job, and the peak memory; then the
-// settings whose windows are long against their usual values.
+// each, their ratios, the runs with more jobs against one job, the run without --jobs (every
+// core) against the from_chars parse, and the peak memory; then the settings whose windows are
+// long against their usual values.
 //
 //   bench_rankora [--rankora PATH] [--dir DIR] [--repeat N] [--jobs N,M...]
 //                 [--only SYMBOLSxBARSxCOLUMNS | --only windowK]...
@@ -280,7 +281,8 @@ struct RunFigures {
     int status = 0;
 };
 
-// One quiet run without a dialogue in the universe's directory, the screen into a file.
+// One quiet run without a dialogue in the universe's directory, the screen into a file; a
+// job count of 0 leaves --jobs out (the program's own count: every core).
 RunFigures runRankora(const std::string& rankora, const fs::path& dir, const std::string& settings,
                       int jobs) {
     std::string jobs_text = std::to_string(jobs);
@@ -293,6 +295,11 @@ RunFigures runRankora(const std::string& rankora, const fs::path& dir, const std
         if (screen < 0 || nothing < 0) _exit(126);
         dup2(screen, 1);
         dup2(nothing, 0);
+        if (jobs == 0) {
+            execl(rankora.c_str(), rankora.c_str(), "--data", "DATA", "--settings",
+                  settings.c_str(), "--report", "BENCH.TXT", "--quiet",
+                  static_cast<char*>(nullptr));
+        }
         execl(rankora.c_str(), rankora.c_str(), "--data", "DATA", "--settings", settings.c_str(),
               "--report", "BENCH.TXT", "--quiet", "--jobs", jobs_text.c_str(),
               static_cast<char*>(nullptr));
@@ -359,21 +366,23 @@ int benchImport(const std::string& import, const std::string& rankora, const fs:
 // in turn so that a busy moment of the machine falls on all of them alike.
 struct UniverseFigures {
     double strtod_parse = 1e30, from_chars_parse = 1e30;
-    std::vector<RunFigures> runs;  // one per job count
+    std::vector<RunFigures> runs;  // one per job count, then the run without --jobs
 };
 
 bool measureUniverse(const std::string& rankora, const fs::path& dir, const Universe& u,
                      const std::vector<int>& jobs, int repeat, UniverseFigures& figures) {
     double checksum = 0;
     std::string settings = u.columns == 2 ? "IND2.DAT" : "IND8.DAT";
-    figures.runs.assign(jobs.size(), RunFigures{1e30, 0, 0});
+    std::vector<int> counts = jobs;
+    counts.push_back(0);
+    figures.runs.assign(counts.size(), RunFigures{1e30, 0, 0});
     for (int r = 0; r < repeat; ++r) {
         figures.strtod_parse =
             std::min(figures.strtod_parse, parseOnce(dir, u, Conversion::strtod_call, checksum));
         figures.from_chars_parse = std::min(
             figures.from_chars_parse, parseOnce(dir, u, Conversion::from_chars_call, checksum));
-        for (size_t k = 0; k < jobs.size(); ++k) {
-            RunFigures run = runRankora(rankora, dir, settings, jobs[k]);
+        for (size_t k = 0; k < counts.size(); ++k) {
+            RunFigures run = runRankora(rankora, dir, settings, counts[k]);
             if (run.status != 0) {
                 std::fprintf(stderr, "bench_rankora: %s ended with status %d (see %s)\n",
                              dir.c_str(), run.status, (dir / "screen.txt").c_str());
@@ -454,7 +463,7 @@ int main(int argc, char** argv) {
                 "÷strtod", "÷fr_ch");
     for (size_t k = 1; k < jobs.size(); ++k)
         std::printf(" %4d jobs s %7s", jobs[k], "÷1 job");
-    std::printf(" %8s %8s\n", "peak MB", "(most j)");
+    std::printf(" %8s %8s %7s %8s %8s\n", "all co s", "÷fr_ch", "÷1 job", "peak MB", "(most j)");
     for (const Universe& u : universes) {
         std::string name = universeName(u) + "x" + std::to_string(u.columns);
         if (!picked(only, name)) continue;
@@ -467,8 +476,11 @@ int main(int argc, char** argv) {
                     one / figures.from_chars_parse);
         for (size_t k = 1; k < jobs.size(); ++k)
             std::printf(" %11.3f %7.2f", figures.runs[k].seconds, figures.runs[k].seconds / one);
+        const RunFigures& every_core = figures.runs.back();
+        std::printf(" %8.3f %8.2f %7.2f", every_core.seconds,
+                    every_core.seconds / figures.from_chars_parse, every_core.seconds / one);
         std::printf(" %8.1f %8.1f\n", double(figures.runs[0].peak_kb) / 1024,
-                    double(figures.runs.back().peak_kb) / 1024);
+                    double(figures.runs[figures.runs.size() - 2].peak_kb) / 1024);
         std::fflush(stdout);
     }
 

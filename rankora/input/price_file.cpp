@@ -1,5 +1,6 @@
 #include "rankora/input/price_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/arith.h"
@@ -151,11 +152,29 @@ bool readPlainLine(std::string_view line, PlainLine& plain) {
     return at == end;
 }
 
+// The date of the last line read whose shared date parts are still to be set: the load reads
+// the usual dates without them, and gives the parts that date before any other date is read
+// and when it ends (also by an error).
+struct PendingDateParts {
+    std::string_view text;
+    bool pending = false;
+
+    void set() {
+        if (!pending) return;
+        pending = false;
+        std::string normalised;
+        float number = 0;
+        plainDate(text, normalised, number);  // read before: the same parts, no error
+    }
+    ~PendingDateParts() { set(); }
+};
+
 // Loads one line into bar i, split in place, unless it is dated after the end date or breaks
 // the format: a date not later than `previous`, or a price field holding text. The ATR walk
 // carries the ATR from the bar before.
 LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_date,
-                  PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number) {
+                  PriceHistory& history, LineFields& fields, AtrWalk& atr_walk, float& number,
+                  PendingDateParts& date_parts) {
     PlainLine plain;
     const bool is_plain = kernelForm() == KernelForm::fast && readPlainLine(line, plain);
     if (!is_plain) {
@@ -163,7 +182,13 @@ LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_da
         plain.date = fields.field[1];
     }
     std::string& date = history.bar_date[i];
-    lineDate(plain.date, date, number);
+    if (is_plain && plainDateKeepingParts(plain.date, date, number)) {
+        date_parts.text = plain.date;
+        date_parts.pending = true;
+    } else {
+        date_parts.set();
+        lineDate(plain.date, date, number);
+    }
     LineLoad load = LineLoad::loaded;
     if (outOfOrder(number, previous))
         load = LineLoad::dates_out_of_order;
@@ -206,6 +231,24 @@ LineLoad loadLine(std::string_view line, int16_t i, float previous, float end_da
     history.atr_ratio[i] = float(double(atr) / double(history.bar_close[i]));
     return LineLoad::loaded;
 }
+
+// Bars `from` to `to` of every table zero and empty.
+void clearBars(PriceHistory& history, int from, int to) {
+    for (int k = from; k <= to; ++k) {
+        history.bar_date.items[size_t(k)].clear();
+        history.bar_open.items[size_t(k)] = 0;
+        history.bar_high.items[size_t(k)] = 0;
+        history.bar_low.items[size_t(k)] = 0;
+        history.bar_close.items[size_t(k)] = 0;
+        history.bar_volume.items[size_t(k)] = 0;
+        history.atr_ratio.items[size_t(k)] = 0;
+        history.ts_close.items[size_t(k)] = 0;
+    }
+}
+
+// The bars up to `held_bars` that a load leaves as they were: the ATR's first bars read the
+// bars not loaded yet, which must be 0.
+constexpr int kAtrFirstBars = 21;
 
 // The bar-check warnings of bars 1 to `last`. They are written once the file is known to keep
 // the format (or just before the program ends), so that a file that is not ranked shows no
@@ -292,8 +335,22 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
     size_t next = 0;
     AtrWalk atr_walk;
     LineFields fields;
+    PendingDateParts date_parts;
     float previous = kBeforeFirstDate;
     double next_poll = 0;  // the keyboard is looked at on the first line
+    // The bars the previous file left (none in a history sized afresh): the first ones are
+    // cleared now, those after the last bar loaded when the file is loaded.
+    int held = 0;
+    if (kernelForm() == KernelForm::fast) {
+        held = std::min(int(history.held_bars), int(history.bar_capacity));
+        held = std::min(held, int(history.bar_date.upper()));
+        for (const Series* series :
+             {&history.bar_open, &history.bar_high, &history.bar_low, &history.bar_close,
+              &history.bar_volume, &history.atr_ratio, &history.ts_close})
+            held = std::min(held, series->upper());
+        history.held_bars = 32767;  // until the file is loaded
+        clearBars(history, 1, std::min(held, kAtrFirstBars));
+    }
     for (;;) {
         if (next >= lines.size()) fatalError(kInputPastEnd, "PRICE FILE " + symb + ".CSV IS EMPTY");
         std::string_view line = lines[next++];
@@ -301,12 +358,14 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         LineLoad load = LineLoad::loaded;
         float number = 0;
         try {
-            load = loadLine(line, i, previous, end_date, history, fields, atr_walk, number);
+            load = loadLine(line, i, previous, end_date, history, fields, atr_walk, number,
+                            date_parts);
         } catch (const FatalError& error) {
             writeBarWarnings(out, symb, settings, history, int16_t(i - 1));
             failAtLine(error, symb, next);
         }
         if (load != LineLoad::loaded) {
+            date_parts.set();
             PriceFault fault;
             if (load == LineLoad::after_end_date) {
                 // The lines that are not loaded must keep the format all the same.
@@ -337,13 +396,21 @@ PriceFault readPriceFile(ConsoleOut& out, const std::string& symb,
         i = checked16(i + 1);
         if (next >= lines.size()) break;
     }
+    date_parts.set();
     history.last_bar = int16_t(i - 1);
     writeBarWarnings(out, symb, settings, history, history.last_bar);
 
     // A negative smoothing period is taken as 0: the average then raises it to 1.
     if (settings.ts_close_smoothing < 0) settings.ts_close_smoothing = 0;
-    for (int k = settings.ts_close_smoothing + 1; k <= history.last_bar; ++k) {
+    const int first_smoothed = settings.ts_close_smoothing + 1;  // the average may raise it
+    for (int k = first_smoothed; k <= history.last_bar; ++k) {
         history.ts_close[k] = sma(settings.ts_close_smoothing, history.bar_close, int16_t(k));
     }
+    if (held > 0) {
+        clearBars(history, history.last_bar + 1, held);
+        for (int k = 1; k < std::min(first_smoothed, history.last_bar + 1); ++k)
+            history.ts_close.items[size_t(k)] = 0;
+    }
+    if (kernelForm() == KernelForm::fast) history.held_bars = history.last_bar;
     return {};
 }

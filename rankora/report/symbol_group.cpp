@@ -23,21 +23,34 @@ const std::string& symbolText(const RunTables& tables, int16_t slot, int index) 
     return tables.symbol_text.at(slot, index);
 }
 
+// A symbol whose newest date is older than the run's is marked and counted.
+bool countOld(ReportLayout& layout, const RunState& run, const RunTables& tables, int16_t slot) {
+    if (tables.sym_last_date[slot] >= run.latest_date) return false;
+    layout.old_count = checked16(layout.old_count + 1);
+    return true;
+}
+
+// A symbol with a signal text in the sort column is counted among the ranked ones.
+bool countRanked(ReportLayout& layout, const std::string& signal_text) {
+    if (signal_text.empty()) return false;
+    layout.rank_counter = checked16(layout.rank_counter + 1);
+    return true;
+}
+
+const std::string& sortSignalText(const RunState& run, const RunTables& tables, int16_t slot) {
+    return symbolText(tables, slot, run.sort_column + 3);
+}
+
 void writeIdentity(ReportOut& out, ReportLayout& layout, const FieldSource& source) {
     const RunTables& tables = source.tables;
-    if (tables.sym_last_date[source.slot] < source.run.latest_date) {
-        writeText(out, "*");
-        layout.old_count = checked16(layout.old_count + 1);
-    } else {
-        writeText(out, " ");
-    }
+    writeText(out, countOld(layout, source.run, tables, source.slot) ? "*" : " ");
     const std::string& symb = symbolText(tables, source.slot, 1);
     writeText(out, symb);
     int length = int(symb.size());
     tabTo(out, length <= 5 ? 8 : length + 3);
     writeText(out, symbolText(tables, source.slot, 2));
     tabTo(out, 35);
-    writeRankPercent(out, layout, symbolText(tables, source.slot, source.run.sort_column + 3));
+    writeRankPercent(out, layout, sortSignalText(source.run, tables, source.slot));
 }
 
 void writeSignedPercent(ReportOut& out, const char* label, float value) {
@@ -134,11 +147,10 @@ void writeLastClose(ReportOut& out, const SymbolResults& symbol) {
 }
 
 void writeRankPercent(ReportOut& out, ReportLayout& layout, const std::string& signal_text) {
-    if (signal_text.empty()) {
+    if (!countRanked(layout, signal_text)) {
         writeText(out, "  --");
         return;
     }
-    layout.rank_counter = checked16(layout.rank_counter + 1);
     int16_t below = checked16(layout.signal_total - layout.rank_counter);
     int16_t range = checked16(layout.signal_total - 1);
     float percent = range == 0 ? 100.0f : float(100.0 * double(below) / double(range));
@@ -173,10 +185,18 @@ void writeMarkerLine(ReportOut& out, const ReportLayout& layout, const RunState&
     lineEnd(out);
 }
 
+namespace {
+
+int16_t countGroup(ReportLayout& layout) {
+    layout.group_count = checked16(layout.group_count + 1);
+    return layout.group_count;
+}
+
+}  // namespace
+
 void writeExtraLine(ReportOut& out, ReportLayout& layout, const RunState& run,
                     const IndicatorSettings& settings) {
-    layout.group_count = checked16(layout.group_count + 1);
-    if (layout.group_count % 2 == 0) {
+    if (countGroup(layout) % 2 == 0) {
         writePeriodLine(out, layout, settings);
     } else {
         writeMarkerLine(out, layout, run);
@@ -202,4 +222,12 @@ void writeSymbolGroup(ReportOut& out, ReportLayout& layout, const RunState& run,
         fatalError(error.number, place);
     }
     writeExtraLine(out, layout, run, settings);
+}
+
+void countSymbolGroup(ReportLayout& layout, const RunState& run, const RunTables& tables,
+                      int16_t rank) {
+    const int16_t slot = tables.symbols[rank].sort_index;
+    countOld(layout, run, tables, slot);
+    countRanked(layout, sortSignalText(run, tables, slot));
+    countGroup(layout);
 }

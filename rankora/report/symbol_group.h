@@ -36,3 +36,8 @@ void writeExtraLine(ReportOut& out, ReportLayout& layout, const RunState& run,
 // Writes the group of the symbol at ranked position `rank` and its extra line.
 void writeSymbolGroup(ReportOut& out, ReportLayout& layout, const RunState& run,
                       const IndicatorSettings& settings, const RunTables& tables, int16_t rank);
+
+// Counts the group of the symbol at ranked position `rank` as writing it would (the old
+// symbols, the ranked ones, the groups), without writing it.
+void countSymbolGroup(ReportLayout& layout, const RunState& run, const RunTables& tables,
+                      int16_t rank);

@@ -54,7 +54,7 @@ class AheadPool {
         wake_.notify_one();
     }
 
-    // Returns when the entry has been computed.
+    // Returns when the entry has been computed. One thread at a time waits.
     void wait(Entry& entry) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (threads_.empty() && !entry.done) {
@@ -64,7 +64,11 @@ class AheadPool {
             lock.lock();
             entry.done = true;
         }
+        if (entry.done) return;
+        // Only the end of the entry waited for wakes the waiting thread.
+        awaited_ = &entry;
         done_.wait(lock, [&] { return entry.done; });
+        awaited_ = nullptr;
     }
 
   private:
@@ -79,11 +83,13 @@ class AheadPool {
                 queue_.pop_front();
             }
             compute_(entry->task);
+            bool awaited = false;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 entry->done = true;
+                awaited = awaited_ == entry;
             }
-            done_.notify_all();
+            if (awaited) done_.notify_one();
         }
     }
 
@@ -91,6 +97,7 @@ class AheadPool {
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<Entry*> queue_;
+    Entry* awaited_ = nullptr;  // the entry a thread waits for
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

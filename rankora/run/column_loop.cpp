@@ -1,7 +1,10 @@
 #include "rankora/run/column_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "rankora/indicators/average_track.h"
 #include "rankora/indicators/chart_bars.h"
@@ -68,6 +71,35 @@ void keepColumnChains(DmiMoves& moves, RsiChains& rsi_chains, const PriceHistory
                   bar);
 }
 
+// What an earlier column of the symbol gave for the same inputs. The regression, the
+// stochastic and the column channel depend on the history and on the values of their key
+// alone, so a column that repeats another's period takes its result (and what the kernel wrote
+// back into the column) instead of reading the window again. An input that ends the program
+// would have ended it at the first column already.
+template <class Value>
+struct Repeats {
+    using Key = std::array<int, 4>;
+    bool on = false;
+    std::vector<std::pair<Key, Value>> seen;
+
+    template <class Compute>
+    Value get(const Key& key, Compute compute) {
+        if (on)
+            for (const auto& [earlier, value] : seen)
+                if (earlier == key) return value;
+        Value value = compute();
+        if (on) seen.emplace_back(key, value);
+        return value;
+    }
+};
+
+// A stochastic result with the periods the kernel left in the column.
+struct StochasticRepeat {
+    StochasticColumnResult result;
+    int16_t stoc_period_2 = 0;
+    int16_t stoc_period_3 = 0;
+};
+
 }  // namespace
 
 void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& settings,
@@ -87,7 +119,11 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
     // the thread keeps from symbol to symbol.
     thread_local SymbolGroupedBars grouped_bars;
     SymbolGroupedBars* bars = nullptr;
+    Repeats<RegressionResult> regressions;
+    Repeats<StochasticRepeat> stochastics;
+    Repeats<ColumnChannelResult> channels;
     if (kernelForm() == KernelForm::fast) {
+        regressions.on = stochastics.on = channels.on = true;
         dmi_moves = dmiMoves(history, {settings.hilo_mode, settings.shadow_atr_multiplier});
         moves = &dmi_moves;
         keepColumnChains(dmi_moves, rsi_chains, history, settings);
@@ -103,14 +139,29 @@ void runColumnLoop(ConsoleOut& out, PriceHistory& history, IndicatorSettings& se
         const int16_t col = state.col;
         TrendResult trend = computeWeightedTrend(out, history, settings, column, tracks, bars, col);
         storeWeightedTrend(tables, column, sym, col, trend);
-        storeRegression(tables, sym, col, computeRegression(history, settings, column));
+        storeRegression(
+            tables, sym, col,
+            regressions.get(
+                {column.period_bars, column.days_per_bar, settings.roc_total, settings.avg_days},
+                [&] { return computeRegression(history, settings, column); }));
         storeMacdColumn(tables, sym, col, computeMacdColumn(history, settings, column, tracks));
         storeEfficiencyRatio(tables, sym, col, computeEfficiencyRatio(history, settings, column));
         storeDmiColumn(tables, sym, col, computeDmiColumn(history, settings, column, moves));
         storeRsiColumn(tables, sym, col, computeRsiColumn(history, settings, column, chains));
         storeRocColumn(tables, sym, col, computeRocColumn(history, settings, column));
-        storeStochasticColumn(tables, sym, col, computeStochasticColumn(history, column));
-        storeColumnChannel(tables, sym, col, computeColumnChannel(history, settings, column));
+        const StochasticRepeat stochastic = stochastics.get(
+            {column.period_bars, column.days_per_bar, column.stoc_period_2, column.stoc_period_3},
+            [&] {
+                StochasticColumnResult result = computeStochasticColumn(history, column);
+                return StochasticRepeat{result, column.stoc_period_2, column.stoc_period_3};
+            });
+        column.stoc_period_2 = stochastic.stoc_period_2;
+        column.stoc_period_3 = stochastic.stoc_period_3;
+        storeStochasticColumn(tables, sym, col, stochastic.result);
+        storeColumnChannel(
+            tables, sym, col,
+            channels.get({column.period_bars, column.days_per_bar, settings.channel_price, 0},
+                         [&] { return computeColumnChannel(history, settings, column); }));
         storeMoneyFlow(tables, sym, col, computeMoneyFlow(history, settings, column));
         if (col == 1) {
             storeCloseRange(tables, sym, computeCloseRange(out, history, settings));

@@ -9,8 +9,9 @@
 #include "rankora/report/export_csv.h"
 #include "rankora/report/page_html.h"
 #include "rankora/report/ranking.h"
-#include "rankora/report/report_writer.h"
 #include "rankora/run/program_flow.h"
+#include "rankora/run/report_ahead.h"
+#include "rankora/run/symbol_loop.h"
 
 namespace {
 
@@ -23,8 +24,18 @@ std::string reportFileName(const std::string& report_name) {
 }
 
 void writeReportFile(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
-                     const RunTables& tables) {
-    writeReport(out, state, settings, tables);
+                     const RunTables& tables, int jobs) {
+    writeReportAhead(out, state, settings, tables, jobs);
+}
+
+void writeExportFile(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
+                     const RunTables& tables, int) {
+    writeExport(out, state, settings, tables);
+}
+
+void writePageFile(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
+                   const RunTables& tables, int) {
+    writePage(out, state, settings, tables);
 }
 
 // One output of a run: what the messages call it, the option that asks for it (none: always
@@ -34,13 +45,13 @@ struct RunOutput {
     bool ProgramMemory::*wanted;
     std::string (*file_name)(const std::string& report_name);
     void (*write)(ReportOut& out, const RunState& state, const IndicatorSettings& settings,
-                  const RunTables& tables);
+                  const RunTables& tables, int jobs);
 };
 
 const RunOutput kRunOutputs[] = {
     {"REPORT FILE", nullptr, reportFileName, writeReportFile},
-    {"EXPORT FILE", &ProgramMemory::export_csv, exportFileName, writeExport},
-    {"PAGE FILE", &ProgramMemory::html_page, pageFileName, writePage},
+    {"EXPORT FILE", &ProgramMemory::export_csv, exportFileName, writeExportFile},
+    {"PAGE FILE", &ProgramMemory::html_page, pageFileName, writePageFile},
 };
 
 bool isWanted(const RunOutput& output, const ProgramMemory& memory) {
@@ -91,7 +102,7 @@ void writeRunOutputs(RunState& state, const ProgramMemory& memory,
         if (error == 0) {
             ReportOut out;
             out.file = &files[k];
-            outputs[k]->write(out, state, settings, tables);
+            outputs[k]->write(out, state, settings, tables, jobsOf(memory.jobs));
             flushReport(out);
             error = files[k].error;
         }

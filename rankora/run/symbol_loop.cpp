@@ -4,6 +4,8 @@
 #include <deque>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/calendar.h"
 #include "common/fatal.h"
@@ -28,6 +30,41 @@ void requireDataDirectory(const RunState& state) {
 // files differ in length, and no more, so that few histories are held at once.
 size_t aheadWindow(int jobs) {
     return size_t(jobs) * 3;
+}
+
+// The entries of a pool in list order, and the ones taken already, kept with their tables for
+// the entries to come: a symbol's tables are sized in place of the ones before, not made anew.
+template <class Pool>
+struct AheadEntries {
+    std::deque<std::unique_ptr<typename Pool::Entry>> waiting;
+    std::vector<std::unique_ptr<typename Pool::Entry>> taken;
+
+    typename Pool::Entry& add() {
+        if (taken.empty()) {
+            waiting.push_back(std::make_unique<typename Pool::Entry>());
+        } else {
+            waiting.push_back(std::move(taken.back()));
+            taken.pop_back();
+        }
+        return *waiting.back();
+    }
+    void takeFront() {
+        taken.push_back(std::move(waiting.front()));
+        waiting.pop_front();
+    }
+};
+
+// The text of a file and its lines, read on a thread of the pool: they serve the thread's next
+// file, and are not held by the entry that waits to be taken.
+struct ReadBuffers {
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+
+template <class Work>
+void swapReadBuffers(Work& work, ReadBuffers& buffers) {
+    std::swap(work.text, buffers.text);
+    std::swap(work.lines, buffers.lines);
 }
 
 // The symbol list read ahead, record by record, in the order of the loop over it: a failure to
@@ -173,17 +210,22 @@ void preScan(ConsoleOut& out, ProgramMemory& memory, const RunState& state, int 
         }
     } else {
         using Pool = AheadPool<ScanWork>;
-        std::deque<std::unique_ptr<Pool::Entry>> entries;
+        AheadEntries<Pool> entries;
         const std::string data_dir = state.data_dir;
-        Pool pool(jobs, [&data_dir](ScanWork& work) { scanFile(work, data_dir, true); });
+        Pool pool(jobs, [&data_dir](ScanWork& work) {
+            thread_local ReadBuffers buffers;
+            swapReadBuffers(work, buffers);
+            scanFile(work, data_dir, true);
+            swapReadBuffers(work, buffers);
+        });
         for (;;) {
-            while (entries.size() < aheadWindow(jobs) && ahead.next(record)) {
-                entries.push_back(std::make_unique<Pool::Entry>());
-                entries.back()->task.symb = upperCaseRecord(record).symb;
-                pool.submit(*entries.back());
+            while (entries.waiting.size() < aheadWindow(jobs) && ahead.next(record)) {
+                Pool::Entry& entry = entries.add();
+                entry.task.symb = upperCaseRecord(record).symb;
+                pool.submit(entry);
             }
-            if (entries.empty()) break;
-            Pool::Entry& entry = *entries.front();
+            if (entries.waiting.empty()) break;
+            Pool::Entry& entry = *entries.waiting.front();
             pool.wait(entry);
             // A date that took parts of the date before is read again on the program's parts.
             if (entry.task.dates.read_unset)
@@ -191,7 +233,7 @@ void preScan(ConsoleOut& out, ProgramMemory& memory, const RunState& state, int 
             else
                 applyDatePartsTrace(entry.task.dates);
             takeScan(out, memory, entry.task, newest);
-            entries.pop_front();
+            entries.takeFront();
         }
     }
     if (ahead.failure) std::rethrow_exception(ahead.failure);
@@ -211,15 +253,18 @@ struct AheadSymbol {
 void symbolsAhead(ConsoleOut& out, Run& run, ListAhead& ahead, int jobs) {
     RunState& state = run.state;
     using Pool = AheadPool<AheadSymbol>;
-    std::deque<std::unique_ptr<Pool::Entry>> entries;  // destroyed after the pool's threads end
-    RunState files;                                    // what the threads read of the run state
+    AheadEntries<Pool> entries;  // destroyed after the pool's threads end
+    RunState files;              // what the threads read of the run state
     files.data_dir = state.data_dir;
     files.end_date = state.end_date;
     files.settings_file = state.settings_file;
     files.sort_column = state.sort_column;
     files.keep_charts = state.keep_charts;
     Pool pool(jobs, [&files](AheadSymbol& symbol) {
+        thread_local ReadBuffers buffers;
+        swapReadBuffers(symbol.work, buffers);
         computeSymbolKept(symbol.work, files, *symbol.in_force, 0, true);
+        swapReadBuffers(symbol.work, buffers);
     });
     // The settings in force, and how often they have changed.
     auto in_force = std::make_shared<const IndicatorSettings>(run.settings);
@@ -227,16 +272,16 @@ void symbolsAhead(ConsoleOut& out, Run& run, ListAhead& ahead, int jobs) {
     double next_poll = 0;
     SymbolRecord record;
     for (;;) {
-        while (entries.size() < aheadWindow(jobs) && ahead.next(record)) {
-            entries.push_back(std::make_unique<Pool::Entry>());
-            AheadSymbol& symbol = entries.back()->task;
+        while (entries.waiting.size() < aheadWindow(jobs) && ahead.next(record)) {
+            Pool::Entry& added = entries.add();
+            AheadSymbol& symbol = added.task;
             symbol.work.record = upperCaseRecord(record);
             symbol.in_force = in_force;
             symbol.generation = generation;
-            pool.submit(*entries.back());
+            pool.submit(added);
         }
-        if (entries.empty()) break;
-        Pool::Entry& entry = *entries.front();
+        if (entries.waiting.empty()) break;
+        Pool::Entry& entry = *entries.waiting.front();
         pool.wait(entry);
         // The keys typed while the files load: Q ends the program.
         takeTypedKeys(out, next_poll);
@@ -249,12 +294,12 @@ void symbolsAhead(ConsoleOut& out, Run& run, ListAhead& ahead, int jobs) {
         }
         storeSymbol(out, run, work);
         bool changed = work.open_error == 0 && work.settings_changed;
-        entries.pop_front();
+        entries.takeFront();
         if (changed) {
             // The symbols computed ahead with the settings before are computed again.
             ++generation;
             in_force = std::make_shared<const IndicatorSettings>(run.settings);
-            for (auto& later : entries) {
+            for (auto& later : entries.waiting) {
                 pool.wait(*later);
                 later->task.in_force = in_force;
                 later->task.generation = generation;

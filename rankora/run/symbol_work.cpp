@@ -6,6 +6,7 @@
 #include "common/fatal.h"
 #include "rankora/console/console_helpers.h"
 #include "rankora/indicators/chart_bars.h"
+#include "rankora/indicators/kernel_form.h"
 #include "rankora/input/price_file.h"
 #include "rankora/run/column_loop.h"
 #include "rankora/tables/finite_results.h"
@@ -107,7 +108,10 @@ void runSymbol(ConsoleOut& out, SymbolWork& work, const RunState& state) {
     if (work.open_error != 0) return;
     if (work.lines.size() > 32766) fatalError(kOverflow, "PRICE FILE " + symb + ".CSV");
     PriceHistory& history = work.history;
-    sizePriceHistory(history, int16_t(work.lines.size() + 1));
+    if (kernelForm() == KernelForm::fast)
+        sizePriceHistoryForLoad(history, int16_t(work.lines.size() + 1));
+    else
+        sizePriceHistory(history, int16_t(work.lines.size() + 1));
     work.fault = readPriceFile(out, symb, work.lines, state.end_date, work.settings, history);
     if (work.fault) return;
     writeProgressLine(out, symb, work.record.description, work.settings.quiet);
@@ -181,10 +185,6 @@ void computeSymbolKept(SymbolWork& work, const RunState& state, const IndicatorS
     computeSymbol(kept_out, work, state, in_force, traced);
     work.lines_kept = true;
     work.end_column = kept_out.column;
-    // The file's text is not needed once it is loaded: a symbol waiting to be taken holds its
-    // history only.
-    work.lines = {};
-    work.text = std::string();
 }
 
 namespace {

@@ -15,6 +15,28 @@ void sizePriceHistory(PriceHistory& history, int16_t capacity) {
     history.bar_volume.size(capacity);
     history.atr_ratio.size(capacity);
     history.ts_close.size(capacity);
+    history.held_bars = 32767;  // written by whoever sized them
+}
+
+void sizePriceHistoryForLoad(PriceHistory& history, int16_t capacity) {
+    if (capacity < 1) return sizePriceHistory(history, capacity);
+    const int upper = capacity < 0 ? 0 : capacity;
+    // The bars that may hold values: up to `held_bars`, within the longest table; those
+    // added at the end are zero.
+    int longest = history.bar_date.upper();
+    for (Series* series :
+         {&history.bar_open, &history.bar_high, &history.bar_low, &history.bar_close,
+          &history.bar_volume, &history.atr_ratio, &history.ts_close}) {
+        if (series->upper() > longest) longest = series->upper();
+        series->items.resize(size_t(upper) + 1);
+    }
+    history.bar_date.items.resize(size_t(upper) + 1);
+    int held = history.held_bars;
+    if (longest < held) held = longest < 0 ? 0 : longest;
+    if (upper < held) held = upper;
+    history.bar_capacity = capacity;
+    history.last_bar = 0;
+    history.held_bars = int16_t(held);
 }
 
 void sizeRunTables(RunTables& tables, IndicatorSettings& settings, int16_t symbol_count) {

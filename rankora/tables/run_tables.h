@@ -79,10 +79,16 @@ struct PriceHistory {
     Series bar_open, bar_high, bar_low, bar_close, bar_volume;
     Series atr_ratio;  // ATR(20) at the bar / close of the bar
     Series ts_close;   // smoothed close of the trailing stop
+    // Every bar after this one is zero and empty in every table (bar 0 always is). Only
+    // sizePriceHistoryForLoad and the load rely on it; 32767 when it is not known.
+    int16_t held_bars = 32767;
 };
 
 // Sizes every per-bar table for bars 0 to capacity, all zero and empty.
 void sizePriceHistory(PriceHistory& history, int16_t capacity);
+// Sizes the tables for a load (readPriceFile) that follows at once: the bars up to
+// `held_bars` may still hold the previous file's values, which the load overwrites or clears.
+void sizePriceHistoryForLoad(PriceHistory& history, int16_t capacity);
 
 // One report column as the settings file defines it, with its per-column tallies.
 struct ColumnSpec {

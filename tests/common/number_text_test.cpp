@@ -146,6 +146,21 @@ TEST(RoundDigits, HalfUpOnTheDecimalDigits) {
     }
 }
 
+// The digits are held in place: a carry past 16 digits fits, a string longer than any number
+// gives is refused with the overflow error instead of being written past its room.
+TEST(DigitString, HoldsACarryAndRefusesMoreThanItsRoom) {
+    DecimalDigits nines{"9999999999999999", 1, false};
+    roundDigits(nines, 15);
+    EXPECT_EQ(nines.digits, "1");
+    EXPECT_EQ(nines.exponent, 2);
+    DigitString full(std::string(DigitString::kCapacity, '7'));
+    EXPECT_EQ(full.size(), DigitString::kCapacity);
+    EXPECT_THROW(full.push_back('7'), FatalError);
+    EXPECT_THROW(full.insertFront('1'), FatalError);
+    EXPECT_THROW(DigitString(std::string(DigitString::kCapacity + 1, '7')), FatalError);
+    EXPECT_EQ(full, std::string(DigitString::kCapacity, '7'));
+}
+
 TEST(NumberText, Integers) {
     struct Case {
         int16_t value;

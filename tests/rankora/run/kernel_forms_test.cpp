@@ -247,6 +247,8 @@ std::string settingsText(std::mt19937& random, int columns, bool unusual = false
     for (int c = 0; c < columns; ++c) {
         if (windows.stoc_period != 0)
             s << windows.stoc_period + pick(0, 9) << "," << windows.stoc_period + pick(0, 9) << ",";
+        else if (unusual)  // periods below 1, which the stochastic raises in the column
+            s << pick(-1, 3) << "," << pick(-1, 3) << ",";
         else
             s << pick(1, 5) << "," << pick(1, 5) << ",";
     }
@@ -392,6 +394,44 @@ TEST(KernelForms, ManyColumnsGiveTheSameBits) {
     }
 }
 
+// Columns that repeat another's period and grouping, with stochastic periods below 1 that the
+// kernel raises in the column: each column gives the results, and keeps the periods, it would
+// give computed on its own.
+TEST(KernelForms, ColumnsThatRepeatAPeriodGiveTheSameBits) {
+    std::mt19937 random(2512);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        writeCase(random, 4);
+        std::vector<std::string> lines;
+        std::istringstream text(readFile("IND.DAT"));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        ASSERT_GE(lines.size(), 5u);
+        // The last four lines are the column records: the second and third take the first's
+        // values under their own names; the fourth keeps its own.
+        // values over 20 days (four bars of five), which every history but the shortest holds.
+        const size_t first = lines.size() - 4;
+        std::string values = lines[first].substr(0, lines[first].rfind(','));
+        values = "4,5" + values.substr(values.find(',', values.find(',') + 1));
+        for (size_t k = first; k <= first + 2; ++k)
+            lines[k] = values + lines[k].substr(lines[k].rfind(','));
+        std::string settings;
+        for (const std::string& line : lines) {
+            const bool stoc = line.size() > 5 && line.compare(line.size() - 5, 5, "STOC\r") == 0;
+            settings += (stoc ? std::string("0,-1,0,-1,0,-1,2,3,STOC\r") : line) + "\n";
+        }
+        writeFile("IND.DAT", settings);
+        // One symbol: what its columns wrote back is what the run ends with.
+        const std::string list = readFile("LIST.TXT");
+        writeFile("LIST.TXT", list.substr(0, list.find('\n') + 1));
+        Outcome plain = runWith(KernelForm::plain);
+        Outcome fast = runWith(KernelForm::fast);
+        EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+        expectSameOutcome(plain, fast);
+    }
+}
+
 TEST(KernelForms, UnusualSettingsGiveTheSameBitsOrTheSameError) {
     std::mt19937 random(4711);
     int with_report = 0;
@@ -477,9 +517,10 @@ std::string otherForm(std::mt19937& random, const std::string& plain) {
 }
 
 // The price file with a third of its lines written in the other forms a file may hold: a
-// number in another form, a field left empty, a seventh field or the volume missing.
+// number in another form, a field left empty, a seventh field or the volume missing, a date
+// without its year (which then is the year of the date read before).
 std::string withOtherForms(std::mt19937& random, const std::string& text) {
-    std::uniform_int_distribution<int> pick(0, 29);
+    std::uniform_int_distribution<int> pick(0, 31);
     std::string result;
     size_t at = 0;
     while (at < text.size()) {
@@ -487,6 +528,12 @@ std::string withOtherForms(std::mt19937& random, const std::string& text) {
         std::string line(text, at, end - at - 1);  // without its CR LF
         at = end + 1;
         int choice = pick(random);
+        if (choice >= 30) {
+            size_t comma = line.find(',');
+            size_t year = line.substr(0, comma).find_last_of("-/");
+            result += line.substr(0, year) + line.substr(comma) + "\r\n";
+            continue;
+        }
         if (choice >= 10) {
             result += line + "\r\n";
             continue;
