@@ -5,6 +5,8 @@
 // decide a bar.
 #pragma once
 
+#include <limits>
+
 #include "common/arith.h"
 
 inline float k1Of(float stop) {
@@ -59,6 +61,44 @@ inline int quickOutcome(bool quotient, double s, double reference, double low, d
     } else {
         if (reference * k_high * (1 + kMargin) < s) return 1;
         if (reference * k_low * (1 - kMargin) > s) return 0;
+    }
+    return -1;
+}
+
+// The same decision as quickOutcome with its factors formed once per bar from s and the
+// range of stops: limits on the reference for the quotient test, k with its margins for the
+// product test. For a reference above 0 (and below 1e30) the quotient test is 1 below
+// `quotient_true_below`, 0 above `quotient_false_above`; the product test 1 when the reference
+// times `k_high` is below s, 0 when the reference times `k_low` is above it; open otherwise.
+// All four are not a number where nothing can be decided. A margin of 2^-39 covers the double
+// roundings of the factors and of the tests.
+struct ReferenceLimits {
+    double quotient_true_below, quotient_false_above;
+    double k_low, k_high;
+};
+
+inline ReferenceLimits referenceLimits(double s, double low, double high, double per_stop) {
+    constexpr double kMargin = 0x1p-39;
+    const double k_low = (1 + low * per_stop) * (1 - 0x1p-22);
+    const double k_high = (1 + high * per_stop) * (1 + 0x1p-22);
+    ReferenceLimits limits{s * k_low * (1 - kMargin), s * k_high * (1 + kMargin),
+                           k_low * (1 - kMargin), k_high * (1 + kMargin)};
+    if (!(s > 0 && s < 1e30 && low >= 0 && high < 1e30)) {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        limits = {none, none, none, none};
+    }
+    return limits;
+}
+
+inline int outcomeFromLimits(bool quotient, double s, double reference,
+                             const ReferenceLimits& limits) {
+    if (!(reference > 0 && reference < 1e30)) return -1;
+    if (quotient) {
+        if (reference < limits.quotient_true_below) return 1;
+        if (reference > limits.quotient_false_above) return 0;
+    } else {
+        if (reference * limits.k_high < s) return 1;
+        if (reference * limits.k_low > s) return 0;
     }
     return -1;
 }

@@ -378,9 +378,25 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
     const bool bounds = kernelForm() == KernelForm::fast && first_visit <= last_bar &&
                         estimateStopDistances(history, settings, bounded);
     Series stops;
-    RoundedMeanWalk stop_walk;
+    // The bounds on the stop of every visited bar and the limits on the reference that decide
+    // its first test, formed before the walk in one pass (the limits tell nothing where the
+    // bounds hold no values). A thread keeps its buffers from one symbol to the next.
+    thread_local std::vector<Bounds> ranges;
+    thread_local std::vector<ReferenceLimits> limits;
     if (bounds) {
+        RoundedMeanWalk stop_walk;
         startRoundedMeans(stop_walk, bounded.estimate.data(), bounded.tolerance, smp);
+        if (ranges.size() <= size_t(last_bar)) {
+            ranges.resize(size_t(last_bar) + 1);
+            limits.resize(size_t(last_bar) + 1);
+        }
+        const float* smoothed_items = smoothed.items.data();
+        for (int v = first_visit; v <= last_bar; ++v) {
+            const Bounds range = nextRoundedMean(stop_walk, v);
+            ranges[size_t(v)] = range;
+            limits[size_t(v)] =
+                referenceLimits(double(smoothed_items[v]), range.lo, range.hi, 0.01);
+        }
     } else {
         stops = smoothedStops(stopDistances(history, settings), smp, first_visit, last_bar);
     }
@@ -396,21 +412,26 @@ TrailingStopResult computeTrailingStop(ConsoleOut& out, const PriceHistory& hist
         float low = 0, high = 0;
         bool stepped = false;
         if (bounds) {
-            const Bounds range = nextRoundedMean(stop_walk, v);
+            const Bounds& range = ranges[size_t(v)];
             const bool exact_needed = v == last_bar || (trail != nullptr && v >= trail->first_bar);
-            if (holdsValues(range) && !exact_needed) {
+            if (!exact_needed) {
                 stepped = stepWalk(state, delay, [&](bool quotient, bool twice) {
-                    return quickOutcome(quotient, double(s), reference, range.lo, range.hi,
-                                        twice ? 0.02 : 0.01);
+                    if (!twice)
+                        return outcomeFromLimits(quotient, double(s), reference, limits[size_t(v)]);
+                    if (!holdsValues(range)) return -1;
+                    return quickOutcome(quotient, double(s), reference, range.lo, range.hi, 0.02);
                 });
             }
-            if (!stepped && holdsValues(range)) {
-                low = floatAtOrBelow(range.lo);
-                high = floatAtOrAbove(range.hi);
+            if (!stepped) {
+                const bool holds = holdsValues(range);
+                if (holds) {
+                    low = floatAtOrBelow(range.lo);
+                    high = floatAtOrAbove(range.hi);
+                }
+                if (!holds ||
+                    (low != high && (v == last_bar || (exact_needed && k1Of(low) != k1Of(high)))))
+                    low = high = exactStop(bounded, smp, v);
             }
-            if (!holdsValues(range) ||
-                (low != high && (v == last_bar || (exact_needed && k1Of(low) != k1Of(high)))))
-                low = high = exactStop(bounded, smp, v);
         } else {
             low = high = stops[v];
         }

@@ -11,7 +11,8 @@
 namespace {
 
 // Smoothed closes at and around the stop level of a reference, for stops of every size and
-// ranges of every width: whenever the quick outcome decides a test, the test itself gives that
+// ranges of every width: whenever the quick outcome (or the one from the reference limits)
+// decides a test, the test itself gives that
 // outcome at every float stop of the range (its ends, its middle and a random one).
 TEST(StopTests, QuickOutcomesAgreeWithTheTestsOverTheWholeRange) {
     std::mt19937 random(2026);
@@ -32,30 +33,52 @@ TEST(StopTests, QuickOutcomesAgreeWithTheTestsOverTheWholeRange) {
                 const double level = quotient ? double(reference) / double(k_of(stop))
                                               : double(reference) * double(k_of(stop));
                 const float s = trial % 7 == 0 ? float(level) : float(level * (1 + off));
-                const int outcome =
-                    quickOutcome(quotient, s, reference, low, high, twice ? 0.02 : 0.01);
+                const double per_stop = twice ? 0.02 : 0.01;
+                const int quick = quickOutcome(quotient, s, reference, low, high, per_stop);
+                const int limited = outcomeFromLimits(quotient, s, reference,
+                                                      referenceLimits(s, low, high, per_stop));
                 const bool far = trial % 7 != 0 && std::fabs(off) >= 1e-5 && width <= 1e-7;
                 clear += far;
-                if (outcome < 0) continue;
-                clear_decided += far;
-                const float lowest = floatAtOrAbove(low), highest = floatAtOrBelow(high);
-                const float inside = float(low + (high - low) * unit(random));
-                for (float f : {lowest, highest, stop, inside}) {
-                    if (double(f) < low || double(f) > high) continue;
-                    const float k = k_of(f);
-                    const bool test =
-                        quotient ? quotientTest(s, reference, k) : productTest(s, reference, k);
-                    ASSERT_EQ(test, outcome == 1)
-                        << "stop " << f << " of " << low << " to " << high << " s " << s
-                        << " reference " << reference << (quotient ? " quotient" : " product")
-                        << (twice ? " k2" : " k1");
+                for (int which = 0; which < 2; ++which) {
+                    const int outcome = which == 0 ? quick : limited;
+                    if (outcome < 0) continue;
+                    clear_decided += far;
+                    const float lowest = floatAtOrAbove(low), highest = floatAtOrBelow(high);
+                    const float inside = float(low + (high - low) * unit(random));
+                    for (float f : {lowest, highest, stop, inside}) {
+                        if (double(f) < low || double(f) > high) continue;
+                        const float k = k_of(f);
+                        const bool test =
+                            quotient ? quotientTest(s, reference, k) : productTest(s, reference, k);
+                        ASSERT_EQ(test, outcome == 1)
+                            << "stop " << f << " of " << low << " to " << high << " s " << s
+                            << " reference " << reference << (quotient ? " quotient" : " product")
+                            << (twice ? " k2" : " k1") << (which == 0 ? "" : " limits");
+                    }
                 }
             }
         }
     }
-    // Closes a relative 1e-5 or more away from the level are decided, with a narrow range.
+    // Closes a relative 1e-5 or more away from the level are decided, with a narrow range, both
+    // from the range itself and from the limits formed once per bar.
     EXPECT_GT(clear, 1000);
-    EXPECT_EQ(clear_decided, clear);
+    EXPECT_EQ(clear_decided, 2 * clear);
+}
+
+// Limits formed from a range with a negative end, no bounds, or a close not above 0 decide
+// nothing, and neither does a reference of 0 or beyond 1e30.
+TEST(StopTests, LimitsThatDecideNothing) {
+    const double none = std::nan("");
+    struct Case {
+        double s, low, high, reference;
+    } cases[] = {{100, -1, 1, 50}, {100, none, none, 50}, {100, 1, none, 50}, {0, 1, 2, 50},
+                 {-5, 1, 2, 50},   {100, 1, 2, 0},        {100, 1, 2, 1e31},  {100, 1, 2e30, 50}};
+    for (const Case& c : cases)
+        for (bool quotient : {true, false})
+            EXPECT_EQ(outcomeFromLimits(quotient, c.s, c.reference,
+                                        referenceLimits(c.s, c.low, c.high, 0.01)),
+                      -1)
+                << c.s << " " << c.low << " " << c.high << " " << c.reference;
 }
 
 TEST(StopTests, OutcomesOverARangeOfStops) {
