@@ -366,16 +366,21 @@ void expectSameOutcome(const Outcome& plain, const Outcome& fast) {
     EXPECT_EQ(plain.tables, fast.tables);
 }
 
+// A generated case of `columns` columns run in both forms: a report, and the same bits.
+void expectGeneratedCaseAlike(std::mt19937& random, int columns) {
+    TempDir dir;
+    writeCase(random, columns);
+    Outcome plain = runWith(KernelForm::plain);
+    Outcome fast = runWith(KernelForm::fast);
+    EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
+    expectSameOutcome(plain, fast);
+}
+
 TEST(KernelForms, GeneratedRunsGiveTheSameBits) {
     std::mt19937 random(20261123);
     for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TempDir dir;
-        writeCase(random, 1 + round % 4);
-        Outcome plain = runWith(KernelForm::plain);
-        Outcome fast = runWith(KernelForm::fast);
-        EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
-        expectSameOutcome(plain, fast);
+        expectGeneratedCaseAlike(random, 1 + round % 4);
     }
 }
 
@@ -385,12 +390,7 @@ TEST(KernelForms, ManyColumnsGiveTheSameBits) {
     std::mt19937 random(808);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TempDir dir;
-        writeCase(random, round % 2 == 0 ? 6 : 13);
-        Outcome plain = runWith(KernelForm::plain);
-        Outcome fast = runWith(KernelForm::fast);
-        EXPECT_FALSE(plain.report.empty()) << plain.error << plain.console;
-        expectSameOutcome(plain, fast);
+        expectGeneratedCaseAlike(random, round % 2 == 0 ? 6 : 13);
     }
 }
 
